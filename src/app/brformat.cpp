@@ -1,9 +1,12 @@
 #include "brformat.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -174,7 +177,30 @@ bool roundsToZero(const Section& s, double value)
     if (s.minInt < 0)
         return value == 0.0;
     auto [i, d] = roundDigits(value, s.maxDec);
-    return i.isEmpty() && !d.contains(QRegularExpression(u"[1-9]"_s));
+    return i.isEmpty() && std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c == u'0'; });
+}
+
+// A mask's sections, parsed once: reports format the same few masks many thousand times.
+struct Mask {
+    Section positive;
+    std::optional<Section> negative;
+    std::optional<Section> zero;
+};
+
+const Mask& parsedMask(const QString& text)
+{
+    thread_local QHash<QString, Mask> cache;
+    auto it = cache.constFind(text);
+    if (it != cache.cend())
+        return *it;
+    const QStringList parts = text.split(u';');
+    Mask m;
+    m.positive = parseSection(parts.value(0));
+    if (parts.size() > 1 && !parts.at(1).isEmpty())
+        m.negative = parseSection(parts.at(1));
+    if (parts.size() > 2 && !parts.at(2).isEmpty())
+        m.zero = parseSection(parts.at(2));
+    return *cache.insert(text, m);
 }
 
 } // namespace
@@ -183,19 +209,15 @@ QString formatFloat(const QString& mask, double value)
 {
     if (std::isnan(value) || std::isinf(value))
         value = 0.0;
-    const QStringList parts = mask.split(u';');
-    const Section positive = parseSection(parts.value(0));
-    if (roundsToZero(positive, value)) {
-        if (parts.size() > 2 && !parts.at(2).isEmpty())
-            return formatSection(parseSection(parts.at(2)), 0.0);
-        return formatSection(positive, 0.0);
-    }
+    const Mask& m = parsedMask(mask);
+    if (roundsToZero(m.positive, value))
+        return formatSection(m.zero ? *m.zero : m.positive, 0.0);
     if (value < 0) {
-        if (parts.size() > 1 && !parts.at(1).isEmpty())
-            return formatSection(parseSection(parts.at(1)), -value);
-        return u'-' + formatSection(positive, -value);
+        if (m.negative)
+            return formatSection(*m.negative, -value);
+        return u'-' + formatSection(m.positive, -value);
     }
-    return formatSection(positive, value);
+    return formatSection(m.positive, value);
 }
 
 QString money(double value)

@@ -30,7 +30,8 @@ QString salesInsert(const char* table, const char* condition)
 } // namespace
 
 const QString DailySummary::SqlLastSummary = u"SELECT * FROM fechamentoCaixa ORDER BY datafecha"_s;
-const QString DailySummary::SqlDayRows = u"SELECT * FROM caixa WHERE (data >=:DataI) AND (data <=:Dataf)"_s;
+const QString DailySummary::SqlDayRows =
+    u"SELECT especie, Tipo, Credito, Debito, troco FROM caixa WHERE (data >=:DataI) AND (data <=:Dataf)"_s;
 // Texts are matched exactly, letter case included, as the summary has always compared them.
 const QString DailySummary::SqlCashSales = salesInsert("receberfunctemp", "binary Descricao = 'VENDA A VISTA'");
 const QString DailySummary::SqlCreditSales = salesInsert("receberfunctempprazo", "binary Condicao = 'Crediario'");
@@ -93,10 +94,10 @@ DailySummaryResult DailySummary::compute(const QDate& day)
         double pagoDinheiro = 0, sangria = 0, mudanca = 0;
         QSqlQuery rows = db.query(u"lançamentos do dia"_s, SqlDayRows, range);
         while (rows.next()) {
-            const QString especie = rows.value(u"especie"_s).toString();
-            const QString tipo = rows.value(u"Tipo"_s).toString();
-            const double c = rows.value(u"Credito"_s).toDouble();
-            const double d = rows.value(u"Debito"_s).toDouble();
+            const QString especie = rows.value(0).toString();
+            const QString tipo = rows.value(1).toString();
+            const double c = rows.value(2).toDouble();
+            const double d = rows.value(3).toDouble();
             if (isOneOf(especie, {u"Dinheiro", u"DINHEIRO"}))
                 dinheiro += c;
             if (isOneOf(especie, {u"Cheque", u"CHEQUE"}))
@@ -125,7 +126,7 @@ DailySummaryResult DailySummary::compute(const QDate& day)
                 pagoDinheiro += d;
             if (tipo == u"DEBITO"_s && especie == u"SANGRIA"_s)
                 sangria += d;
-            if (const double t = rows.value(u"troco"_s).toDouble(); t != 0)
+            if (const double t = rows.value(4).toDouble(); t != 0)
                 mudanca += t;
         }
 

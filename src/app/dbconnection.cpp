@@ -1,7 +1,10 @@
 #include "dbconnection.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +103,7 @@ void DbConnection::open()
     // per-connection work tables and an open transaction without anybody noticing.
     db.setConnectOptions(
         u"MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=600;MYSQL_OPT_WRITE_TIMEOUT=600"_s.arg(m_timeout));
+    m_madeTables.clear();
     if (!db.open())
         throw DbError(u"conexão %1"_s.arg(m_name), db.lastError());
     QSqlQuery names(db);
@@ -138,16 +142,74 @@ bool DbConnection::isConnectionLoss(const QSqlError& error)
     return codes.contains(error.nativeErrorCode());
 }
 
+QSqlQuery DbConnection::retryOrRaise(const QString& statement, const QSqlError& e,
+                                     const std::function<QSqlQuery()>& again)
+{
+    if (!isConnectionLoss(e))
+        throw DbError(statement, e);
+    if (m_inUnit)
+        throw UnitLost{statement, e};
+    handleLoss(statement, e);
+    return again();
+}
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Whether `sql` names the table `name` (a whole word, any letter case).
+bool namesTable(const QString& sql, const QString& name)
+{
+    for (qsizetype at = sql.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+         at = sql.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + name.size();
+        if ((at == 0 || !isNameChar(sql.at(at - 1))) && (end == sql.size() || !isNameChar(sql.at(end))))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DbConnection::makeSessionTables(const QString& sql)
+{
+    for (const QString& name : std::as_const(m_sessionTables)) {
+        if (m_madeTables.contains(name) || !namesTable(sql, name))
+            continue;
+        // Marked first: the statements below name the table too.
+        m_madeTables.insert(name);
+        const QString statement = u"tabela de trabalho "_s + name;
+        try {
+            QString& definition = m_tableDefinitions[name];
+            if (definition.isEmpty()) {
+                // The shared table's own definition: CREATE TEMPORARY TABLE ... LIKE is refused
+                // under the same name, and renaming a temporary table would end an open unit.
+                QSqlQuery q = run(statement, u"SHOW CREATE TABLE `%1`"_s.arg(name), {});
+                if (!q.next())
+                    throw DbError(statement, u"Tabela %1 não encontrada"_s.arg(name));
+                static const QRegularExpression autoIncrement(u"\\sAUTO_INCREMENT=\\d+"_s);
+                definition = q.value(1).toString().replace(autoIncrement, QString());
+                // "CREATE TABLE": a retry after a lost connection may find the copy made already.
+                definition.replace(0, 12, u"CREATE TEMPORARY TABLE IF NOT EXISTS"_s);
+            }
+            run(statement, definition, {});
+        } catch (...) {
+            m_madeTables.remove(name);
+            throw;
+        }
+    }
+}
+
 QSqlQuery DbConnection::run(const QString& statement, const QString& sql, const Binds& binds)
 {
+    makeSessionTables(sql);
     QSqlDatabase db = database();
-    if (!db.isOpen()) {
-        const QSqlError e = notOpenError();
-        if (m_inUnit)
-            throw UnitLost{statement, e};
-        handleLoss(statement, e);
-        return run(statement, sql, binds);
-    }
+    const auto again = [&] { return run(statement, sql, binds); };
+    if (!db.isOpen())
+        return retryOrRaise(statement, notOpenError(), again);
     QSqlQuery q(db);
     bool ok = false;
     if (binds.isEmpty()) {
@@ -162,13 +224,26 @@ QSqlQuery DbConnection::run(const QString& statement, const QString& sql, const 
     }
     if (ok)
         return q;
-    const QSqlError e = q.lastError();
-    if (!isConnectionLoss(e))
-        throw DbError(statement, e);
-    if (m_inUnit)
-        throw UnitLost{statement, e};
-    handleLoss(statement, e);
-    return run(statement, sql, binds);
+    return retryOrRaise(statement, q.lastError(), again);
+}
+
+QSqlQuery DbConnection::runPositional(const QString& statement, const QString& sql, const QVariantList& values)
+{
+    makeSessionTables(sql);
+    QSqlDatabase db = database();
+    const auto again = [&] { return runPositional(statement, sql, values); };
+    if (!db.isOpen())
+        return retryOrRaise(statement, notOpenError(), again);
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), values.at(i));
+        ok = q.exec();
+    }
+    if (ok)
+        return q;
+    return retryOrRaise(statement, q.lastError(), again);
 }
 
 void DbConnection::handleLoss(const QString& statement, const QSqlError& error)
@@ -203,6 +278,35 @@ int DbConnection::exec(const QString& statement, const QString& sql, const Binds
     int rows = 0;
     transaction(statement, [&] { rows = run(statement, sql, binds).numRowsAffected(); });
     return rows;
+}
+
+void DbConnection::insertRows(const QString& statement, const QString& head, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const qsizetype columns = rows.first().size();
+    // Rows per statement: few round trips, well under the server's packet and placeholder limits.
+    const qsizetype batch = std::max<qsizetype>(1, 4000 / std::max<qsizetype>(1, columns));
+    QString one = u"("_s;
+    for (qsizetype c = 0; c < columns; ++c)
+        one += c == 0 ? u"?"_s : u",?"_s;
+    one += u')';
+    transaction(statement, [&] {
+        for (qsizetype from = 0; from < rows.size(); from += batch) {
+            const qsizetype count = std::min(batch, rows.size() - from);
+            QString sql = head;
+            sql.reserve(head.size() + count * (one.size() + 1));
+            QVariantList values;
+            values.reserve(count * columns);
+            for (qsizetype r = 0; r < count; ++r) {
+                if (r > 0)
+                    sql += u',';
+                sql += one;
+                values += rows.at(from + r);
+            }
+            runPositional(statement, sql, values);
+        }
+    });
 }
 
 void DbConnection::quietRollback()

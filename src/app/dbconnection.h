@@ -2,12 +2,15 @@
 
 #include "adminsettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -75,6 +78,9 @@ public:
     QVariant scalar(const QString& statement, const QString& sql, const Binds& binds = {});
     // A single write outside a unit runs as its own unit. Returns the rows affected.
     int exec(const QString& statement, const QString& sql, const Binds& binds = {});
+    // Inserts many rows with few round trips: `head` is "insert into t (a, b) values " and each
+    // row holds one value per column, bound in order. Runs inside the caller's unit, or as one.
+    void insertRows(const QString& statement, const QString& head, const QList<QVariantList>& rows);
 
     // Runs `body` as one transaction. The body may run more than once (after a lost
     // connection), so it must only touch the database and its own local state.
@@ -89,11 +95,20 @@ public:
     // Test seam: runs right before COMMIT is sent.
     void setBeforeCommitHook(std::function<void()> hook) { m_beforeCommit = std::move(hook); }
 
+    // Tables the connection works on as TEMPORARY copies of the shared ones (they hide them on
+    // this connection). A copy is made the first time a statement names its table, again after
+    // every reconnect, so a command makes only the copies it uses.
+    void setSessionTables(const QStringList& names) { m_sessionTables = names; }
+    bool hasSessionTable(const QString& name) const { return m_madeTables.contains(name); }
+
     static bool isConnectionLoss(const QSqlError& error);
     static QString qtConnectionName(const QString& name);
 
 private:
     QSqlQuery run(const QString& statement, const QString& sql, const Binds& binds);
+    QSqlQuery runPositional(const QString& statement, const QString& sql, const QVariantList& values);
+    void makeSessionTables(const QString& sql);
+    QSqlQuery retryOrRaise(const QString& statement, const QSqlError& error, const std::function<QSqlQuery()>& again);
     void handleLoss(const QString& statement, const QSqlError& error);
     void reconnect();
     void quietRollback();
@@ -106,4 +121,7 @@ private:
     ConnectHook m_connectHook;
     std::function<void()> m_beforeCommit;
     bool m_inUnit = false;
+    QStringList m_sessionTables;
+    QSet<QString> m_madeTables;
+    QHash<QString, QString> m_tableDefinitions; // CREATE TEMPORARY TABLE text, per table
 };

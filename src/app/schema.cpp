@@ -168,17 +168,4 @@ std::optional<QString> check(DbConnection& db, const QList<RequiredTable>& table
     return std::nullopt;
 }
 
-void createWorkTables(DbConnection& db)
-{
-    // CREATE TEMPORARY TABLE x LIKE x is refused by the server, so the copy is made under
-    // another name and renamed over the shared one, which it then hides on this connection.
-    for (const auto& name : workTables()) {
-        const QString copy = u"wk_"_s + name;
-        db.query(u"tabela de trabalho "_s + name, u"DROP TEMPORARY TABLE IF EXISTS `%1`"_s.arg(name));
-        db.query(u"tabela de trabalho "_s + name, u"DROP TEMPORARY TABLE IF EXISTS `%1`"_s.arg(copy));
-        db.query(u"tabela de trabalho "_s + name, u"CREATE TEMPORARY TABLE `%1` LIKE `%2`"_s.arg(copy, name));
-        db.query(u"tabela de trabalho "_s + name, u"ALTER TABLE `%1` RENAME TO `%2`"_s.arg(copy, name));
-    }
-}
-
 } // namespace schema

@@ -31,7 +31,4 @@ const QStringList& workTables();
 // message for the user when something is missing, nullopt when all is there.
 std::optional<QString> check(DbConnection& db, const QList<RequiredTable>& tables);
 
-// Creates this connection's own empty copies of the work tables (they hide the shared ones).
-void createWorkTables(DbConnection& db);
-
 } // namespace schema

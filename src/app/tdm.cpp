@@ -31,8 +31,8 @@ TDM::TDM(AdminSettings settings, Clock& clock, MessageSink& messages)
         [this](DbConnection& db, const QSqlError& e) { return MyConnection1ConnectionLost(db, e); });
     m_loja->setLossHandler([this](DbConnection& db, const QSqlError& e) { return MyLojaConnectionLost(db, e); });
     m_email->setLossHandler([this](DbConnection& db, const QSqlError& e) { return MyEmailLojaConnectionLost(db, e); });
-    // The work tables are per connection and vanish with it: make them at every connect.
-    m_local->setConnectHook([](DbConnection& db) { schema::createWorkTables(db); });
+    // The work tables are per connection and vanish with it: each is made when first used.
+    m_local->setSessionTables(schema::workTables());
 }
 
 TDM::~TDM() = default;

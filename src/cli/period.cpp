@@ -5,6 +5,8 @@
 #include "reports/paymentflow.h"
 #include "reports/periodreport.h"
 
+#include <QFile>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -38,10 +40,40 @@ int periodo(Context& c)
         throw UsageError{u"Use --saldo-anterior S ou N"_s};
     if (!startDataModule(c))
         return 1;
+    // The pages go to a file of their own as they are made (a long period is never held
+    // whole), and to the output only once the whole report has been made.
+    QTemporaryFile pages;
+    if (!pages.open()) {
+        c.messages.show(MessageSink::Kind::Error, QString(),
+                        u"Não foi possível criar o arquivo temporário do relatório: %1"_s.arg(pages.errorString()));
+        return 1;
+    }
+    bool written = true;
     ReportPrinter RD1;
     PeriodReport::configure(RD1);
-    write(PeriodReport(*c.dm).print(RD1, p, saldo == u"S"_s));
-    return 0;
+    RD1.setPageSink([&](const QStringList& lines) {
+        QByteArray bytes;
+        for (const QString& line : lines) {
+            bytes += line.toUtf8();
+            bytes += '\n';
+        }
+        written = written && pages.write(bytes) == bytes.size();
+    });
+    PeriodReport(*c.dm).print(RD1, p, saldo == u"S"_s);
+    if (!written || !pages.flush() || !pages.seek(0)) {
+        c.messages.show(MessageSink::Kind::Error, QString(),
+                        u"Não foi possível gravar o relatório em %1: %2"_s.arg(pages.fileName(), pages.errorString()));
+        return 1;
+    }
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    while (!pages.atEnd()) {
+        const QByteArray chunk = pages.read(1 << 20);
+        if (out.write(chunk) != chunk.size())
+            return 1;
+    }
+    return out.flush() ? 0 : 1;
 }
 
 int fluxo(Context& c)

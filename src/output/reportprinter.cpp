@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,7 @@ void ReportPrinter::Abrir()
     }
     m_buffer.clear();
     m_page = 1;
+    m_handedOn = 0;
     m_open = true;
 }
 
@@ -48,6 +50,26 @@ void ReportPrinter::place(int line, int column, const QString& text, int style)
         return;
     }
     m_buffer.place({m_page, line, column, style, text});
+    // Pages before the one written on are finished (a text on the current page tells them
+    // apart from the last page, which ends at its last line).
+    if (m_pageSink && m_page > m_handedOn + 1)
+        handOnPages(m_page);
+}
+
+void ReportPrinter::handOnPages(int page)
+{
+    TextReport pages = report();
+    const int last = page > 0 ? page - 1 : pages.pageCount();
+    for (int p = m_handedOn + 1; p <= last; ++p)
+        m_pageSink(pages.pageLines(p));
+    m_handedOn = std::max(m_handedOn, last);
+    m_buffer.dropPagesBefore(m_handedOn + 1);
+}
+
+void ReportPrinter::Descartar()
+{
+    m_buffer.clear();
+    m_open = false;
 }
 
 void ReportPrinter::Imp(int line, int column, const QString& text)
@@ -133,6 +155,8 @@ void ReportPrinter::Fechar()
         return;
     }
     m_open = false;
+    if (m_pageSink)
+        handOnPages(0);
     if (!m_output)
         return;
     const TextReport r = report();

@@ -55,6 +55,12 @@ public:
     void ImpCentro(int line, int column, const QString& text, int style);
     void ImpNumero(int line, int column, double value, const QString& mask, int style);
     void NovaPagina();
+    // Closes the report without showing or printing it (a report that failed half-way).
+    void Descartar();
+    // With a page sink, each finished page is handed on as its text lines and dropped, so a
+    // report of any length is written without being held whole; report() then holds only the
+    // pages not handed on yet, and Fechar hands on the rest.
+    void setPageSink(std::function<void(const QStringList& lines)> sink) { m_pageSink = std::move(sink); }
     // Writes all pages to a text file (replacing it whole); the report stays open.
     bool GravarTexto(const QString& fileName);
     void Fechar();
@@ -73,6 +79,8 @@ public:
 
 private:
     void place(int line, int column, const QString& text, int style);
+    // Hands on the pages before `page` (all pages when 0).
+    void handOnPages(int page);
     bool fail(const QString& message);
 
     TextReport m_buffer;
@@ -80,4 +88,6 @@ private:
     bool m_open = false;
     ReportOutput* m_output = nullptr;
     MessageSink* m_sink = nullptr;
+    std::function<void(const QStringList&)> m_pageSink;
+    int m_handedOn = 0; // pages already given to the page sink
 };

@@ -25,18 +25,34 @@ void TextReport::place(PlacedText text)
     m_texts.insert(at, std::move(text));
 }
 
+void TextReport::dropPagesBefore(int page)
+{
+    const auto [first, last] = pageRange(page);
+    m_texts.erase(m_texts.cbegin(), first);
+}
+
 int TextReport::pageCount() const
 {
     return m_texts.isEmpty() ? 1 : m_texts.last().page;
 }
 
+std::pair<TextReport::Iterator, TextReport::Iterator> TextReport::pageRange(int page) const
+{
+    // Texts are kept in page order: a page is one run of them.
+    const auto first = std::lower_bound(m_texts.cbegin(), m_texts.cend(), page,
+                                        [](const PlacedText& t, int p) { return t.page < p; });
+    const auto last =
+        std::upper_bound(first, m_texts.cend(), page, [](int p, const PlacedText& t) { return p < t.page; });
+    return {first, last};
+}
+
 int TextReport::lastLine(int page) const
 {
-    int last = 0;
-    for (const auto& t : m_texts)
-        if (t.page == page)
-            last = std::max(last, t.line);
-    return last;
+    const auto [first, last] = pageRange(page);
+    int line = 0;
+    for (auto it = first; it != last; ++it)
+        line = std::max(line, it->line);
+    return line;
 }
 
 int TextReport::pageLength(int page) const
@@ -119,9 +135,9 @@ QString TextReport::printable(const QString& text) const
 QStringList TextReport::pageLines(int page) const
 {
     QStringList lines(pageLength(page));
-    for (const auto& t : m_texts) {
-        if (t.page != page)
-            continue;
+    const auto [first, last] = pageRange(page);
+    for (auto it = first; it != last; ++it) {
+        const PlacedText& t = *it;
         QString& line = lines[t.line - 1];
         const int start = t.column - 1;
         if (line.size() > start)
@@ -136,8 +152,11 @@ QStringList TextReport::pageLines(int page) const
 QString TextReport::toText() const
 {
     QString out;
-    for (int page = 1; page <= pageCount(); ++page)
-        for (const QString& line : pageLines(page))
-            out += line + QStringLiteral("\r\n");
+    const int pages = pageCount();
+    for (int page = 1; page <= pages; ++page)
+        for (const QString& line : pageLines(page)) {
+            out += line;
+            out += QStringLiteral("\r\n");
+        }
     return out;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // Style flags of a placed text; 0 is the report's default style.
 namespace TextStyle {
 enum : int {
@@ -48,6 +50,8 @@ public:
     const QList<PlacedText>& texts() const { return m_texts; }
     void place(PlacedText text);
     void clear() { m_texts.clear(); }
+    // Removes the texts of the pages before `page`.
+    void dropPagesBefore(int page);
 
     int pageCount() const;
     int lastLine(int page) const;
@@ -72,5 +76,8 @@ public:
     static QString semAcento(const QString& text);
 
 private:
+    using Iterator = QList<PlacedText>::const_iterator;
+    std::pair<Iterator, Iterator> pageRange(int page) const;
+
     QList<PlacedText> m_texts;
 };

@@ -119,8 +119,11 @@ const QString DailyResultsReport::SqlPending =
     "numeronfce.FormaEmissao=\"T\") or ((numeronfce.protocolo is null or numeronfce.protocolo=\"\") OR "
     "(numeronfce.codigonota is null or numeronfce.codigonota = \"\"))) AND (numeronfce.protocolo_cancelamento is "
     "null and numeronfce.protocolo_imutilizacao is null)"_s;
+// The window's days (:DiaI, :DiaF) bound `data` itself so that an index on it is used; they
+// select no row the date-and-time texts would leave out.
 const QString DailyResultsReport::SqlCashN =
-    u"select * from caixa where concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and "
+    u"select * from caixa where (data >= :DiaI) and (data <= :DiaF) and "
+    "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and "
     "concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf order by Controle"_s;
 // The whole day, bound as dates so that every row of the day is taken; rows that carry no
 // fiscal model (the register's own movements) are not NF-e and stay in.
@@ -128,9 +131,9 @@ const QString DailyResultsReport::SqlCashA =
     u"select * from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
     "(nfcancelada=\"N\") and (ifnull(tiponotafiscal,0)<>55) order by Controle"_s;
 const QString DailyResultsReport::SqlCashF =
-    u"select * from caixa where ((nfce is not null) or (nfce <>\"\")) and  concat(cast(data as char(10)),' ',"
-    "cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf "
-    "order by Controle"_s;
+    u"select * from caixa where ((nfce is not null) or (nfce <>\"\")) and (data >= :DiaI) and (data <= :DiaF) and "
+    "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',"
+    "cast(hora as char(5))) <= :Dataf order by Controle"_s;
 const QString DailyResultsReport::SqlDiscounts =
     u"select data,codigonota,desconto,turno,nfce from saida\nwhere ((data =:Datai) and (data =:DataF)) and "
     "(turno =:Mturno) and (desconto <> 0) and (nfce is null)\norder by data"_s;
@@ -156,9 +159,7 @@ const QString kSqlShift = u"select * from turno where descricao=:descricao order
 const QString kSqlInsertWork =
     u"insert into caixalojatmp (codigonota, CodigoCliente, CodigoFuncionario, Descricao, Data, Hora, Credito, Debito, "
     "Opcao, Tipo, Usuario, Tp, Condicao, Turno, especie, codigofilial, filial, es, valor, valorsaida, valorpgsaida, "
-    "nfce, NomeFuncionario, troco, funcionario) values (:codigonota, :CodigoCliente, :CodigoFuncionario, :Descricao, "
-    ":Data, :Hora, :Credito, :Debito, :Opcao, :Tipo, :Usuario, :Tp, :Condicao, :Turno, :especie, :codigofilial, "
-    ":filial, :es, :valor, :valor, :valor, :nfce, :NomeFuncionario, :troco, :NomeFuncionario)"_s;
+    "nfce, NomeFuncionario, troco, funcionario) values "_s;
 const QString kSqlDayChange = u"select sum(Credito) from caixa where data = :data and binary especie = 'AD.TROCO'"_s;
 
 } // namespace
@@ -345,7 +346,14 @@ ShiftWindow DailyResultsReport::shiftWindow(const QDate& day, const QString& tur
     const QDate endDay = w.horafechamento < w.horaabertura ? day.addDays(1) : day;
     w.start = date + u' ' + w.horaabertura;
     w.end = endDay.toString(u"yyyy-MM-dd"_s) + u' ' + w.horafechamento;
+    w.startDay = day;
+    w.endDay = endDay;
     return w;
+}
+
+Binds ShiftWindow::binds() const
+{
+    return {{u":DiaI"_s, startDay}, {u":DiaF"_s, endDay}, {u":Datai"_s, start}, {u":Dataf"_s, end}};
 }
 
 QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QString& sql, const Binds& binds)
@@ -403,34 +411,18 @@ QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, Dai
         work += rulesFor(r, form);
     DbConnection& db = m_dm.MyConnection1();
     const QString user = m_dm.LoggedUser();
+    QList<QVariantList> values;
+    values.reserve(work.size());
+    for (const WorkRow& w : work) {
+        const CashRow& s = w.source;
+        values.append({w.codigonota.left(10), s.CodigoCliente, s.CodigoFuncionario, s.Descricao, s.Data, s.Hora,
+                       w.Credito, w.Debito, s.Opcao, s.Tipo, user, s.Tp, s.Condicao, s.Turno, w.especie,
+                       s.codigofilial, s.filial, s.es, w.valorpgsaida, w.valorpgsaida, w.valorpgsaida, s.nfce,
+                       s.NomeFuncionario, s.troco, s.NomeFuncionario});
+    }
     db.transaction(u"caixalojatmp"_s, [&] {
         db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
-        for (const WorkRow& w : work) {
-            const CashRow& s = w.source;
-            db.query(u"caixalojatmp"_s, kSqlInsertWork,
-                     {{u":codigonota"_s, w.codigonota.left(10)},
-                      {u":CodigoCliente"_s, s.CodigoCliente},
-                      {u":CodigoFuncionario"_s, s.CodigoFuncionario},
-                      {u":Descricao"_s, s.Descricao},
-                      {u":Data"_s, s.Data},
-                      {u":Hora"_s, s.Hora},
-                      {u":Credito"_s, w.Credito},
-                      {u":Debito"_s, w.Debito},
-                      {u":Opcao"_s, s.Opcao},
-                      {u":Tipo"_s, s.Tipo},
-                      {u":Usuario"_s, user},
-                      {u":Tp"_s, s.Tp},
-                      {u":Condicao"_s, s.Condicao},
-                      {u":Turno"_s, s.Turno},
-                      {u":especie"_s, w.especie},
-                      {u":codigofilial"_s, s.codigofilial},
-                      {u":filial"_s, s.filial},
-                      {u":es"_s, s.es},
-                      {u":valor"_s, w.valorpgsaida},
-                      {u":nfce"_s, s.nfce},
-                      {u":NomeFuncionario"_s, s.NomeFuncionario},
-                      {u":troco"_s, s.troco}});
-        }
+        db.insertRows(u"caixalojatmp"_s, kSqlInsertWork, values);
     });
     return work;
 }
@@ -699,32 +691,52 @@ int DailyResultsReport::summary(int S, const DailyTotals& t, DailyForm form, dou
 
 namespace {
 
-const QString kSqlItemsN =
-    u"select i.*, (select c.especie from caixa c where c.codigonota = i.Codigonota order by c.Controle limit 1) "
-    "as pagamento, (select g.descricao from grupo g where g.codigogrupo = i.CodigoGrupo limit 1) as grupocadastro "
-    "from ItensSaida i where (i.nfcancelada=\"N\") and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) "
-    ">= :Datai and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) <= :Dataf order by i.Contador"_s;
-const QString kSqlItemsShift =
-    u"select i.*, (select c.especie from caixa c where ((c.especie<>\"AD.TROCO\") and (c.codigonota=i.Codigonota) "
-    "and (c.data=i.Data)) order by c.Controle limit 1) as pagamento, (select g.descricao from grupo g where "
-    "g.codigogrupo = i.CodigoGrupo limit 1) as grupocadastro from ItensSaida i where (i.nfcancelada=\"N\") and "
-    "concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) >= :Datai and concat(cast(i.data as char(10)),' ',"
-    "cast(i.hora as char(5))) <= :Dataf order by i.Contador"_s;
+// The payment of a sold item is the kind of the first cash row of its note, the note numbers
+// compared as numbers ("0999" is note 999). It is found for all the listed notes at once: a
+// derived table of the first row per note number. Any day's rows are reached through the note
+// as the sales programs write it, the window's own days through the date.
+const QString kItemWindow =
+    u"(i.data >= :DiaI) and (i.data <= :DiaF) and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) >= "
+    ":Datai and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) <= :Dataf"_s;
+const QString kFirstPaymentAnyDay =
+    u"left join (select cp.especie, f.nota from caixa cp join (select u.nota, min(u.Controle) as primeiro from ("
+    "select c.CodigoNota + 0 as nota, c.Controle from caixa c where c.CodigoNota in (select cast(n.Codigonota as "
+    "char) from itenssaida n where %1) union all select c.CodigoNota + 0, c.Controle from caixa c where (c.data >= "
+    ":DiaI) and (c.data <= :DiaF)) u group by u.nota) f on cp.Controle = f.primeiro) pg on pg.nota = i.Codigonota"_s;
+// As above, of the item's own day and never the change fund; %1: more conditions on the rows.
+const QString kFirstPaymentSameDay =
+    u"left join (select cp.especie, f.nota, f.data from caixa cp join (select c.CodigoNota + 0 as nota, c.data, "
+    "min(c.Controle) as primeiro from caixa c where (c.especie<>\"AD.TROCO\")%1 and (c.data >= :DiaI) and (c.data <= "
+    ":DiaF) group by nota, c.data) f on cp.Controle = f.primeiro) pg on pg.nota = i.Codigonota and pg.data = "
+    "i.Data"_s;
+const QString kGroupOfItem = u"left join grupo g on g.codigogrupo = i.CodigoGrupo"_s;
+// The unit of the first product row of the code.
+const QString kUnitOfItem =
+    u"left join (select p.codigoproduto, p.un from produto p join (select codigoproduto, min(controle) as primeiro "
+    "from produto group by codigoproduto) f on p.controle = f.primeiro) pu on pu.codigoproduto = i.Codigoproduto"_s;
+
+QString windowOf(const QString& alias)
+{
+    return QString(kItemWindow).replace(u"i."_s, alias + u'.');
+}
+
+const QString kSqlItemsN = u"select i.*, pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
+                           kFirstPaymentAnyDay.arg(windowOf(u"n"_s)) + u' ' + kGroupOfItem +
+                           u" where (i.nfcancelada=\"N\") and "_s + kItemWindow + u" order by i.Contador"_s;
+const QString kSqlItemsShift = u"select i.*, pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
+                               kFirstPaymentSameDay.arg(QString()) + u' ' + kGroupOfItem +
+                               u" where (i.nfcancelada=\"N\") and "_s + kItemWindow + u" order by i.Contador"_s;
+// %1: the model-55 condition on the cash rows, %2 on the items.
 const QString kSqlItemsA =
-    u"select i.*, (select c.especie from caixa c where ((c.especie<>\"AD.TROCO\") and (c.codigonota=i.Codigonota) "
-    "and (c.data=i.Data)%1) order by c.Controle limit 1) as pagamento, (select g.descricao from grupo g where "
-    "g.codigogrupo = i.CodigoGrupo limit 1) as grupocadastro, (select p.un from produto p where p.codigoproduto = "
-    "i.Codigoproduto limit 1) as unidade from itenssaida i where (i.data =:datai) and (i.nfcancelada=\"N\")%2 "
-    "order by i.Contador"_s;
+    u"select i.*, pg.especie as pagamento, g.descricao as grupocadastro, pu.un as unidade from itenssaida i "_s +
+    kFirstPaymentSameDay + u' ' + kGroupOfItem + u' ' + kUnitOfItem +
+    u" where (i.data =:DiaI) and (i.nfcancelada=\"N\")%2 order by i.Contador"_s;
 const QString kSqlItemsF =
-    u"select i.*, '' as pagamento, (select g.descricao from grupo g where g.codigogrupo = i.CodigoGrupo limit 1) as "
-    "grupocadastro from ItensSaida i where ((i.nfce is not null) or (i.nfce <>\"\")) and concat(cast(i.data as "
-    "char(10)),' ',cast(i.hora as char(5))) >= :Datai and concat(cast(i.data as char(10)),' ',cast(i.hora as "
-    "char(5))) <= :Dataf order by i.Contador"_s;
+    u"select i.*, '' as pagamento, g.descricao as grupocadastro from ItensSaida i "_s + kGroupOfItem +
+    u" where ((i.nfce is not null) or (i.nfce <>\"\")) and "_s + kItemWindow + u" order by i.Contador"_s;
 const QString kSqlInsertItem =
     u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "
-    "codigofuncionario, preco, qt, total, nomefuncionario) values (:codigonota, :data, :codigoproduto, :produto, "
-    ":especie, :grupo, :codigogrupo, :codigofuncionario, :preco, :qt, :total, :nomefuncionario)"_s;
+    "codigofuncionario, preco, qt, total, nomefuncionario) values "_s;
 const QString kSqlGroups =
     u"select *,sum(qt) as totalQ,sum(total) as totalgrupo from itenssaidatempgrupo Group by Codigogrupo"_s;
 const QString kSqlSellersN = u"select data, codigofuncionario, nomefuncionario, Sum(preco*qt) as total from "
@@ -735,8 +747,8 @@ const QString kSqlSellersA = u"select data, codigofuncionario, nomefuncionario, 
 const QString kSqlSellersSales =
     u"SELECT ItensSaida.Turno, ItensSaida.Data, Itenssaida.Codigofuncionario, Funcionario.nomefuncionario, "
     "Sum(Preco*Qt) as Total  From Itenssaida  INNER JOIN Funcionario on Itenssaida.codigofuncionario = "
-    "funcionario.codigofuncionario  Where %1concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and "
-    "concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf and  (Itenssaida.NfCancelada=\"N\") and "
+    "funcionario.codigofuncionario  Where %1(Itenssaida.data >= :DiaI) and (Itenssaida.data <= :DiaF) and concat(cast(data as char(10)),' ',"
+    "cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf and  (Itenssaida.NfCancelada=\"N\") and "
     "(ifnull(Itenssaida.descparcela,'') <> \"TROCA\")  group by Itenssaida.CodigoFuncionario  Order By "
     "Itenssaida.codigoNota"_s;
 const QString kSqlEntries = u"select * from itensnota where (itensnota.nfCancelada=\"N\") and (turno =:Mturno) and "
@@ -828,7 +840,7 @@ int DailyResultsReport::printSections(int L, const QDate& day, const ShiftWindow
     const bool a = form == DailyForm::A;
     const bool f = form == DailyForm::F;
     const bool noModel55 = s.NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
-    const Binds window = {{u":Datai"_s, shift.start}, {u":Dataf"_s, shift.end}};
+    const Binds window = shift.binds();
 
     if (isOn(s.RELATORIOPRODUTOSVENDIDOS)) {
         const QString heading = a   ? u"Func Cont Un/Cod. Descricao     Qtd.   Unit   Total  D.T."_s
@@ -839,7 +851,7 @@ int DailyResultsReport::printSections(int L, const QDate& day, const ShiftWindow
             a ? db.query(u"MySaida"_s,
                          kSqlItemsA.arg(noModel55 ? u" and (ifnull(c.tiponotafiscal,0)<>55)"_s : QString(),
                                         noModel55 ? u" and (ifnull(i.tiponotafiscal,0)<>55)"_s : QString()),
-                         {{u":datai"_s, day}})
+                         {{u":DiaI"_s, day}, {u":DiaF"_s, day}})
               : db.query(u"MySaida"_s,
                          f                          ? kSqlItemsF
                          : form == DailyForm::Shift ? kSqlItemsShift
@@ -852,49 +864,49 @@ int DailyResultsReport::printSections(int L, const QDate& day, const ShiftWindow
             bool kg = false;
         };
         QList<Item> list;
+        const QSqlRecord rec = items.record();
+        const auto col = [&](const char* name) { return rec.indexOf(QLatin1StringView(name)); };
+        const int cNota = col("Codigonota"), cProduto = col("Produto"), cUnidade = col("unidade"), cQt = col("Qt"),
+                  cPreco = col("Preco"), cCheio = col("precocheio"), cDesconto = col("desconto"),
+                  cPagamento = col("pagamento"), cData = col("Data"), cCodProduto = col("Codigoproduto"),
+                  cFunc = col("CodigoFuncionario"), cNome = col("nomefunciionario"), cGrupoCode = col("CodigoGrupo"),
+                  cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
+        const auto value = [&](int column) { return column < 0 ? QVariant() : items.value(column); };
         while (items.next()) {
             Item it;
-            it.note = noteText(items.value(u"Codigonota"_s));
-            it.produto = items.value(u"Produto"_s).toString();
-            it.unidade = items.value(u"unidade"_s).toString();
-            it.qt = items.value(u"Qt"_s).toDouble();
-            it.preco = items.value(u"Preco"_s).toDouble();
-            it.cheio = items.value(u"precocheio"_s).toDouble();
-            it.desconto = items.value(u"desconto"_s).toDouble();
-            it.code = paymentCode(items.value(u"pagamento"_s).toString());
+            it.note = noteText(value(cNota));
+            it.produto = value(cProduto).toString();
+            it.unidade = value(cUnidade).toString();
+            it.qt = value(cQt).toDouble();
+            it.preco = value(cPreco).toDouble();
+            it.cheio = value(cCheio).toDouble();
+            it.desconto = value(cDesconto).toDouble();
+            it.code = paymentCode(value(cPagamento).toString());
             it.kg = a && it.unidade == u"KG"_s;
             it.workPrice = it.kg ? it.cheio : it.preco;
             it.total = it.kg ? it.preco : it.qt * it.preco;
-            it.data = items.value(u"Data"_s);
-            it.codigoProduto = items.value(u"Codigoproduto"_s);
-            it.funcionario = items.value(u"CodigoFuncionario"_s);
-            it.nome = a ? items.value(u"nomefunciionario"_s) : QVariant();
+            it.data = value(cData);
+            it.codigoProduto = value(cCodProduto);
+            it.funcionario = value(cFunc);
+            it.nome = a ? value(cNome) : QVariant();
             it.grupo = u"SEM GRUPO"_s;
-            const QVariant codigoGrupo = items.value(u"CodigoGrupo"_s);
+            const QVariant codigoGrupo = value(cGrupoCode);
             if (!codigoGrupo.isNull() && codigoGrupo.toDouble() != 0) {
                 it.grupoCode = codigoGrupo.toDouble();
-                it.grupo = items.value(u"Grupo"_s).toString();
+                it.grupo = value(cGrupo).toString();
                 if (it.grupo.isEmpty())
-                    it.grupo = items.value(u"grupocadastro"_s).toString();
+                    it.grupo = value(cGrupoCadastro).toString();
             }
             list.append(it);
         }
+        QList<QVariantList> values;
+        values.reserve(list.size());
+        for (const Item& it : list)
+            values.append({it.note, it.data, it.codigoProduto, it.produto.left(10), it.code, it.grupo, it.grupoCode,
+                           it.funcionario, it.workPrice, it.qt, it.total, it.nome});
         db.transaction(u"itenssaidatempgrupo"_s, [&] {
             db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
-            for (const Item& it : list)
-                db.query(u"itenssaidatempgrupo"_s, kSqlInsertItem,
-                         {{u":codigonota"_s, it.note},
-                          {u":data"_s, it.data},
-                          {u":codigoproduto"_s, it.codigoProduto},
-                          {u":produto"_s, it.produto.left(10)},
-                          {u":especie"_s, it.code},
-                          {u":grupo"_s, it.grupo},
-                          {u":codigogrupo"_s, it.grupoCode},
-                          {u":codigofuncionario"_s, it.funcionario},
-                          {u":preco"_s, it.workPrice},
-                          {u":qt"_s, it.qt},
-                          {u":total"_s, it.total},
-                          {u":nomefuncionario"_s, it.nome}});
+            db.insertRows(u"itenssaidatempgrupo"_s, kSqlInsertItem, values);
         });
         double gross = 0, itemDiscounts = 0;
         for (const Item& it : list) {
@@ -1102,8 +1114,7 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
     if (form == DailyForm::A)
         rows = readCash(u"MyCaixa"_s, SqlCashA, {{u":Datai"_s, day}, {u":Dataf"_s, day}});
     else
-        rows = readCash(u"MyCaixa"_s, form == DailyForm::N ? SqlCashN : SqlCashF,
-                        {{u":Datai"_s, shift.start}, {u":Dataf"_s, shift.end}});
+        rows = readCash(u"MyCaixa"_s, form == DailyForm::N ? SqlCashN : SqlCashF, shift.binds());
     QList<WorkRow> work = fillWorkTable(rows, form);
     // Listed in note order, compared as text; equal notes keep their order.
     std::stable_sort(work.begin(), work.end(),
@@ -1136,8 +1147,7 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
 double DailyResultsReport::shiftTotals(DailyTotals& t, const QDate& day, const ShiftWindow& shift,
                                        QList<WorkRow>* listed)
 {
-    const QList<CashRow> rows =
-        readCash(u"MyCaixa"_s, SqlCashN, {{u":Datai"_s, shift.start}, {u":Dataf"_s, shift.end}});
+    const QList<CashRow> rows = readCash(u"MyCaixa"_s, SqlCashN, shift.binds());
     const QList<WorkRow> work = fillWorkTable(rows, DailyForm::Shift);
     // The shift's own rows of the work table, in the order they were written.
     for (const WorkRow& w : work) {

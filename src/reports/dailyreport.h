@@ -86,6 +86,11 @@ struct ShiftWindow {
     QString horafechamento;
     QString start;
     QString end;
+    QDate startDay; // the days of start and end
+    QDate endDay;
+
+    // :Datai and :Dataf (the texts) with :DiaI and :DiaF (the days) of the window.
+    Binds binds() const;
 };
 
 // A receivable listed by the crediário sections.

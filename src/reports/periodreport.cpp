@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -49,10 +50,54 @@ public:
     {
     }
 
-    void run()
+    // One row of the listing; `closesGroup` when the next row has another `es` (or none follows).
+    void row(const PeriodRow& r, bool closesGroup)
     {
-        const int last = listing();
-        totals(last);
+        if (m_line == 0) {
+            header(true);
+            m_line = PeriodReport::kFirstRowLine;
+        }
+        if (isCash(r))
+            m_subtotal += r.credito - r.debito;
+
+        m_rd.Imp(m_line, 1, br::date(r.data) + u' ' + r.condicao);
+        m_rd.Imp(m_line, 35, r.descricao);
+        m_rd.ImpNumero(m_line, 59, r.credito, kMoney, 0);
+        m_rd.ImpNumero(m_line, 82, r.debito, kMoney, 0);
+        if (!r.codigoNota.isEmpty())
+            m_rd.Imp(m_line, 93, r.codigoNota);
+
+        if (closesGroup) {
+            int at = m_line + 1;
+            // The two closing lines stay together on a page: past its end they start the next.
+            if (at + 1 > PeriodReport::kPageLines) {
+                newPage(true);
+                at = PeriodReport::kFirstRowLine;
+            }
+            m_rd.Imp(at, 59, u"-----------"_s);
+            m_rd.Imp(at + 1, 35, u"SUB-TOTAL:"_s);
+            m_rd.ImpNumero(at + 1, 59, std::fabs(m_subtotal), kMoney, 0);
+            m_rd.Imp(at + 1, 69, creditOrDebit(m_subtotal));
+            m_subtotal = 0;
+            m_line = at + 3;
+        } else {
+            m_line += 1;
+        }
+        if (m_line > PeriodReport::kPageLines) {
+            m_rd.NovaPagina();
+            m_line = 0;
+        }
+        m_anyRow = true;
+    }
+
+    // The totals after the last row; they read the data's totals, complete by now.
+    void finish()
+    {
+        if (!m_anyRow) {
+            header(true);
+            m_line = PeriodReport::kFirstRowLine;
+        }
+        totals(m_line);
     }
 
 private:
@@ -87,58 +132,6 @@ private:
     {
         m_rd.NovaPagina();
         header(listing);
-    }
-
-    // The rows, with a subtotal after each run of rows of one `es`. Returns the next free line,
-    // 0 when the listing ended with a page change.
-    int listing()
-    {
-        const QList<PeriodRow>& rows = m_data.rows;
-        int line = 0;
-        if (rows.isEmpty()) {
-            header(true);
-            return PeriodReport::kFirstRowLine;
-        }
-        double subtotal = 0;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const PeriodRow& r = rows.at(i);
-            if (line == 0) {
-                header(true);
-                line = PeriodReport::kFirstRowLine;
-            }
-            if (isCash(r))
-                subtotal += r.credito - r.debito;
-
-            m_rd.Imp(line, 1, br::date(r.data) + u' ' + r.condicao);
-            m_rd.Imp(line, 35, r.descricao);
-            m_rd.ImpNumero(line, 59, r.credito, kMoney, 0);
-            m_rd.ImpNumero(line, 82, r.debito, kMoney, 0);
-            if (!r.codigoNota.isEmpty())
-                m_rd.Imp(line, 93, r.codigoNota);
-
-            const bool closesGroup = i + 1 == rows.size() || rows.at(i + 1).es != r.es;
-            if (closesGroup) {
-                int at = line + 1;
-                // The two closing lines stay together on a page: past its end they start the next.
-                if (at + 1 > PeriodReport::kPageLines) {
-                    newPage(true);
-                    at = PeriodReport::kFirstRowLine;
-                }
-                m_rd.Imp(at, 59, u"-----------"_s);
-                m_rd.Imp(at + 1, 35, u"SUB-TOTAL:"_s);
-                m_rd.ImpNumero(at + 1, 59, std::fabs(subtotal), kMoney, 0);
-                m_rd.Imp(at + 1, 69, creditOrDebit(subtotal));
-                subtotal = 0;
-                line = at + 3;
-            } else {
-                line += 1;
-            }
-            if (line > PeriodReport::kPageLines) {
-                m_rd.NovaPagina();
-                line = 0;
-            }
-        }
-        return line;
     }
 
     void amountLine(int line, const QString& label, double value, const QString& letter)
@@ -199,13 +192,23 @@ private:
     QString m_store;
     QDate m_today;
     int m_counter = 1;
+    int m_line = 0; // next free line of the listing, 0 after a page change
+    double m_subtotal = 0;
+    bool m_anyRow = false;
 };
 
 } // namespace
 
-// Ties of the printed order are broken by the row number, so a report reprints alike.
+// Ties of the printed order are broken by the row number, so a report reprints alike. The rows
+// come in pieces of a fixed number of rows, each after the last row of the one before (NULL sorts first),
+// so that a period of any length never sits whole in memory.
 const QString PeriodReport::SqlPeriodRows =
-    u"select * from caixa\nwhere data>=:mdatai and data<=:mdataf\norder by es, condicao, descricao, Controle"_s;
+    u"select Data, Condicao, especie, Descricao, Credito, Debito, CodigoNota, es, Controle from caixa\n"
+    "where data>=:mdatai and data<=:mdataf%1\norder by es, condicao, descricao, Controle limit %2"_s;
+const QString PeriodReport::SqlAfterRow =
+    u"\nand (es > :es1 or (:es2 is null and es is not null) or (es <=> :es3 and (condicao > :cond1 or (:cond2 is "
+    "null and condicao is not null) or (condicao <=> :cond3 and (descricao > :desc1 or (:desc2 is null and "
+    "descricao is not null) or (descricao <=> :desc3 and Controle > :controle))))))"_s;
 const QString PeriodReport::SqlPreviousBalance =
     u"select coalesce(sum(coalesce(Credito, 0) - coalesce(Debito, 0)), 0) from caixa\nwhere data<:mdatai"_s;
 const QString PeriodReport::SqlFirstBalanceRow = u"select id from saldoinicial order by id limit 1 for update"_s;
@@ -262,67 +265,101 @@ void PeriodReport::configure(ReportPrinter& RD1)
     RD1.OnBeforeNewPage = nullptr;
 }
 
-PeriodData PeriodReport::compute(const Period& period, bool withPreviousBalance)
+void PeriodData::add(const PeriodRow& r)
+{
+    // Texts are compared exactly, letter case included: "dinheiro" counts nowhere.
+    if (isCash(r)) {
+        cashEntries += r.credito;
+        cashExits += r.debito;
+    } else if (isOneOf(r.condicao, {u"CARTÃO DE CREDITO", u"Cartão de Credito"})) {
+        if (r.especie != u"Recebimento Crediario Cartao Credito"_s)
+            creditCard += r.credito;
+    } else if (isOneOf(r.condicao, {u"CARTÃO DE DEBITO", u"Cartão de Debito"})) {
+        if (r.especie != u"Recebimento Crediario Cartao Debito"_s)
+            debitCard += r.credito;
+    } else if (isOneOf(r.condicao, {u"Crediario", u"CREDIARIO"})) {
+        crediario += r.credito;
+    } else if (isOneOf(r.condicao, {u"Cheque", u"CHEQUE"})) {
+        if (r.especie != u"Recebimento Crediario Cheque"_s)
+            cheque += r.credito;
+    }
+
+    // Kind totals, whatever the condition.
+    if (r.especie == u"Diferença na Troca"_s)
+        exchangeDifference += r.credito;
+    else if (r.especie == u"Recebimento Crediario Dinheiro"_s)
+        receiptCash += r.credito;
+    else if (r.especie == u"Recebimento Crediario Cartao Credito"_s)
+        receiptCreditCard += r.credito;
+    else if (r.especie == u"Recebimento Crediario Cartao Debito"_s)
+        receiptDebitCard += r.credito;
+    else if (r.especie == u"Recebimento Crediario Cheque"_s)
+        receiptCheque += r.credito;
+}
+
+void PeriodReport::readRows(const Period& period, const std::function<void(PeriodRow&&)>& each)
 {
     DbConnection& db = m_dm.MyConnection1();
+    Binds binds = {{u":mdatai"_s, period.start}, {u":mdataf"_s, period.end}};
+    const QString first = SqlPeriodRows.arg(QString()).arg(m_rowsPerRead);
+    const QString next = SqlPeriodRows.arg(SqlAfterRow).arg(m_rowsPerRead);
+    for (bool firstPiece = true;; firstPiece = false) {
+        QSqlQuery q = db.query(u"caixa do período"_s, firstPiece ? first : next, binds);
+        int count = 0;
+        QVariant es, condicao, descricao, controle;
+        while (q.next()) {
+            PeriodRow r;
+            r.data = q.value(0).toDate();
+            condicao = q.value(1);
+            r.condicao = condicao.toString();
+            r.especie = q.value(2).toString();
+            descricao = q.value(3);
+            r.descricao = descricao.toString();
+            r.credito = q.value(4).toDouble();
+            r.debito = q.value(5).toDouble();
+            r.codigoNota = q.value(6).toString();
+            es = q.value(7);
+            r.es = es.toString();
+            controle = q.value(8);
+            ++count;
+            each(std::move(r));
+        }
+        if (count < m_rowsPerRead)
+            return;
+        binds = {{u":mdatai"_s, period.start}, {u":mdataf"_s, period.end}, {u":es1"_s, es},         {u":es2"_s, es},
+                 {u":es3"_s, es},                {u":cond1"_s, condicao},     {u":cond2"_s, condicao}, {u":cond3"_s, condicao},
+                 {u":desc1"_s, descricao},       {u":desc2"_s, descricao},    {u":desc3"_s, descricao}, {u":controle"_s, controle}};
+    }
+}
+
+double PeriodReport::previousBalance(const Period& period)
+{
+    return m_dm.MyConnection1()
+        .scalar(u"saldo anterior"_s, SqlPreviousBalance, {{u":mdatai"_s, period.start}})
+        .toDouble();
+}
+
+PeriodData PeriodReport::compute(const Period& period, bool withPreviousBalance)
+{
     PeriodData d;
     d.period = period;
     d.withPreviousBalance = withPreviousBalance;
-
-    QSqlQuery q =
-        db.query(u"caixa do período"_s, SqlPeriodRows, {{u":mdatai"_s, period.start}, {u":mdataf"_s, period.end}});
-    while (q.next()) {
-        PeriodRow r;
-        r.data = q.value(u"Data"_s).toDate();
-        r.condicao = q.value(u"Condicao"_s).toString();
-        r.especie = q.value(u"especie"_s).toString();
-        r.descricao = q.value(u"Descricao"_s).toString();
-        r.credito = q.value(u"Credito"_s).toDouble();
-        r.debito = q.value(u"Debito"_s).toDouble();
-        r.codigoNota = q.value(u"CodigoNota"_s).toString();
-        r.es = q.value(u"es"_s).toString();
-
-        // Texts are compared exactly, letter case included: "dinheiro" counts nowhere.
-        if (isCash(r)) {
-            d.cashEntries += r.credito;
-            d.cashExits += r.debito;
-        } else if (isOneOf(r.condicao, {u"CARTÃO DE CREDITO", u"Cartão de Credito"})) {
-            if (r.especie != u"Recebimento Crediario Cartao Credito"_s)
-                d.creditCard += r.credito;
-        } else if (isOneOf(r.condicao, {u"CARTÃO DE DEBITO", u"Cartão de Debito"})) {
-            if (r.especie != u"Recebimento Crediario Cartao Debito"_s)
-                d.debitCard += r.credito;
-        } else if (isOneOf(r.condicao, {u"Crediario", u"CREDIARIO"})) {
-            d.crediario += r.credito;
-        } else if (isOneOf(r.condicao, {u"Cheque", u"CHEQUE"})) {
-            if (r.especie != u"Recebimento Crediario Cheque"_s)
-                d.cheque += r.credito;
-        }
-
-        // Kind totals, whatever the condition.
-        if (r.especie == u"Diferença na Troca"_s)
-            d.exchangeDifference += r.credito;
-        else if (r.especie == u"Recebimento Crediario Dinheiro"_s)
-            d.receiptCash += r.credito;
-        else if (r.especie == u"Recebimento Crediario Cartao Credito"_s)
-            d.receiptCreditCard += r.credito;
-        else if (r.especie == u"Recebimento Crediario Cartao Debito"_s)
-            d.receiptDebitCard += r.credito;
-        else if (r.especie == u"Recebimento Crediario Cheque"_s)
-            d.receiptCheque += r.credito;
-
+    readRows(period, [&](PeriodRow&& r) {
+        d.add(r);
         d.rows.append(std::move(r));
-    }
-
+    });
     if (withPreviousBalance)
-        d.previousBalance =
-            db.scalar(u"saldo anterior"_s, SqlPreviousBalance, {{u":mdatai"_s, period.start}}).toDouble();
+        d.previousBalance = previousBalance(period);
     return d;
 }
 
 void PeriodReport::layout(ReportPrinter& RD1, const PeriodData& data) const
 {
-    PeriodLayout(RD1, data, m_dm.storeName(), m_dm.clock().today()).run();
+    PeriodLayout layout(RD1, data, m_dm.storeName(), m_dm.clock().today());
+    const QList<PeriodRow>& rows = data.rows;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        layout.row(rows.at(i), i + 1 == rows.size() || rows.at(i + 1).es != rows.at(i).es);
+    layout.finish();
 }
 
 void PeriodReport::storeBalance(double grandTotal)
@@ -341,10 +378,32 @@ void PeriodReport::storeBalance(double grandTotal)
 
 TextReport PeriodReport::print(ReportPrinter& RD1, const Period& period, bool withPreviousBalance)
 {
-    const PeriodData data = compute(period, withPreviousBalance);
-    storeBalance(data.grandTotal());
+    // The rows are placed as they are read, so the pages of a long period are built (and, on a
+    // printer that hands pages on, written) without holding every row.
+    PeriodData totals;
+    totals.period = period;
+    totals.withPreviousBalance = withPreviousBalance;
     RD1.Abrir();
-    layout(RD1, data);
+    try {
+        PeriodLayout layout(RD1, totals, m_dm.storeName(), m_dm.clock().today());
+        std::optional<PeriodRow> pending;
+        readRows(period, [&](PeriodRow&& r) {
+            totals.add(r);
+            if (pending)
+                layout.row(*pending, pending->es != r.es);
+            pending = std::move(r);
+        });
+        if (pending)
+            layout.row(*pending, true);
+        if (withPreviousBalance)
+            totals.previousBalance = previousBalance(period);
+        storeBalance(totals.grandTotal());
+        layout.finish();
+    } catch (...) {
+        // Nothing of a failed print is shown; the printer is ready for the next one.
+        RD1.Descartar();
+        throw;
+    }
     TextReport page = RD1.report();
     RD1.Fechar();
     return page;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <variant>
 
 class ReportPrinter;
@@ -54,6 +56,8 @@ struct PeriodData {
     double receiptDebitCard = 0;
     double receiptCheque = 0;
 
+    // Adds a row to the totals (not to `rows`).
+    void add(const PeriodRow& row);
     double runningBalance() const { return previousBalance + cashEntries - cashExits; }
     double grandTotal() const;
 };
@@ -77,24 +81,31 @@ public:
 
     // Reads the period's rows, the previous balance (when asked) and every total.
     PeriodData compute(const Period& period, bool withPreviousBalance);
+    // Hands the period's rows over one by one, in the printed order.
+    void readRows(const Period& period, const std::function<void(PeriodRow&&)>& each);
+    double previousBalance(const Period& period);
     // Places the pages on an open report.
     void layout(ReportPrinter& RD1, const PeriodData& data) const;
     // Writes the grand total into the balance record (its first row, or a new one).
     void storeBalance(double grandTotal);
 
-    // The whole print: compute, store the balance, place the pages and close the report
-    // (which shows the preview on a window's printer). Database errors are thrown before
-    // the report is opened, so a failed print leaves the printer closed and shows nothing.
+    // The whole print: read and place the rows, store the balance, place the totals and close
+    // the report (which shows the preview on a window's printer). A database error discards
+    // the report and is thrown: a failed print leaves the printer closed and shows nothing.
     TextReport print(ReportPrinter& RD1, const Period& period, bool withPreviousBalance);
 
     static constexpr int kPageLines = 50;
     static constexpr int kColumns = 95;
     static constexpr int kFirstRowLine = 9;
+    // Rows read per statement: a month of a busy store in one read, a longer period in pieces.
+    static constexpr int kRowsPerRead = 200000;
+    void setRowsPerRead(int rows) { m_rowsPerRead = rows; }
 
     static QString emptyMessage() { return QStringLiteral("Selecione o período !"); }
     static QString messageTitle() { return QStringLiteral("Atenção"); }
 
     static const QString SqlPeriodRows;
+    static const QString SqlAfterRow;
     static const QString SqlPreviousBalance;
     static const QString SqlFirstBalanceRow;
     static const QString SqlUpdateBalance;
@@ -102,4 +113,5 @@ public:
 
 private:
     TDM& m_dm;
+    int m_rowsPerRead = kRowsPerRead;
 };

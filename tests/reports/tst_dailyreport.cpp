@@ -287,7 +287,7 @@ void TestDailyReport::shouldTakeANightShiftIntoTheNextDay()
                        "(104, '2026-03-06', '06:01:00', 'DINHEIRO', 'E', 'CREDITO', 8, 'N')"_s.arg(m_db.name())),
              QString());
     const QList<CashRow> rows =
-        report.readCash(u"t"_s, DailyResultsReport::SqlCashN, {{u":Datai"_s, w.start}, {u":Dataf"_s, w.end}});
+        report.readCash(u"t"_s, DailyResultsReport::SqlCashN, w.binds());
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Controle > 100"_s.arg(m_db.name())), QString());
     QList<int> taken;
     for (const CashRow& r : rows)
