@@ -5,8 +5,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -97,87 +100,111 @@ Section parseSection(const QString& mask)
     return s;
 }
 
+// |value| rounded to a number of decimals: its digits, with the decimal point after `point`.
+struct Digits {
+    std::string digits; // no leading zeros before the point
+    int point = 0;      // digits before the decimal point
+};
+
 // Rounds |value| to `decimals` places, half away from zero, working on the decimal digits of
-// the number's 15 significant digits. Returns integer digits and decimal digits.
-std::pair<QString, QString> roundDigits(double value, int decimals)
+// the number's 15 significant digits.
+Digits roundDigits(double value, int decimals)
 {
-    const QString e = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde±xx
-    const auto ePos = e.indexOf(u'e');
-    QString mantissa = e.left(ePos);
-    mantissa.remove(u'.');
-    const int exponent = e.mid(ePos + 1).toInt();
-    // digits = mantissa, decimal point after (exponent + 1) digits
+    // 40 significant digits tell an exact half at the 16th digit from a value near it; the 15
+    // kept are rounded half up, as the number masks always did.
+    char e[80]; // d.ddd...de±xx
+    const auto written = std::to_chars(e, e + sizeof e, std::fabs(value), std::chars_format::scientific, 39);
+    const std::string_view text(e, written.ptr - e);
+    const auto ePos = text.find('e');
+    std::string digits;
+    digits.reserve(48);
+    for (char c : text.substr(0, ePos))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    const bool up15 = digits[15] >= '5';
+    digits.resize(15);
+    if (up15) {
+        int i = 14;
+        while (i >= 0 && digits[size_t(i)] == '9')
+            digits[size_t(i--)] = '0';
+        if (i >= 0) {
+            ++digits[size_t(i)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.resize(15);
+            ++exponent;
+        }
+    }
+    // digits, decimal point after (exponent + 1) of them
     int pointPos = exponent + 1;
-    QString digits = mantissa;
     if (pointPos <= 0) {
-        digits = QString(-pointPos + 1, u'0') + digits;
+        digits.insert(0, size_t(-pointPos + 1), '0');
         pointPos = 1;
     }
     const int keep = pointPos + decimals;
-    if (keep < digits.size()) {
-        const bool roundUp = keep >= 0 && digits.at(keep) >= u'5';
-        digits.truncate(std::max(keep, 0));
+    if (keep < int(digits.size())) {
+        const bool roundUp = keep >= 0 && digits[size_t(keep)] >= '5';
+        digits.resize(size_t(std::max(keep, 0)));
         if (roundUp) {
             int i = int(digits.size()) - 1;
             while (i >= 0) {
-                if (digits.at(i) == u'9') {
-                    digits[i] = u'0';
+                if (digits[size_t(i)] == '9') {
+                    digits[size_t(i)] = '0';
                     --i;
                 } else {
-                    digits[i] = QChar(digits.at(i).unicode() + 1);
+                    ++digits[size_t(i)];
                     break;
                 }
             }
             if (i < 0) {
-                digits.prepend(u'1');
+                digits.insert(digits.begin(), '1');
                 ++pointPos;
             }
         }
     } else {
-        digits += QString(keep - digits.size(), u'0');
+        digits.append(size_t(keep - int(digits.size())), '0');
     }
-    QString intDigits = digits.left(pointPos);
-    QString decDigits = digits.mid(pointPos);
     // strip leading zeros of the integer part
     int lead = 0;
-    while (lead < intDigits.size() && intDigits.at(lead) == u'0')
+    while (lead < pointPos && digits[size_t(lead)] == '0')
         ++lead;
-    intDigits = intDigits.mid(lead);
-    return {intDigits, decDigits};
+    return {digits.substr(size_t(lead)), pointPos - lead};
 }
 
 QString formatSection(const Section& s, double value)
 {
     if (s.minInt < 0)
         return s.prefix;
-    auto [intDigits, decDigits] = roundDigits(value, s.maxDec);
+    const Digits d = roundDigits(value, s.maxDec);
+    std::string_view intDigits(d.digits.data(), size_t(d.point));
+    std::string_view decDigits(d.digits.data() + d.point, d.digits.size() - size_t(d.point));
     // drop optional trailing decimals that are zero
-    while (decDigits.size() > s.minDec && decDigits.endsWith(u'0'))
-        decDigits.chop(1);
-    if (intDigits.size() < s.minInt)
-        intDigits = QString(s.minInt - intDigits.size(), u'0') + intDigits;
-    if (s.grouping && intDigits.size() > 3) {
-        QString grouped;
-        const int n = int(intDigits.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                grouped += u'.';
-            grouped += intDigits.at(i);
-        }
-        intDigits = grouped;
+    while (int(decDigits.size()) > s.minDec && decDigits.back() == '0')
+        decDigits.remove_suffix(1);
+    std::string out;
+    out.reserve(40);
+    const int zeros = std::max(0, s.minInt - int(intDigits.size()));
+    const int n = zeros + int(intDigits.size());
+    for (int i = 0; i < n; ++i) {
+        if (s.grouping && i > 0 && (n - i) % 3 == 0)
+            out += '.';
+        out += i < zeros ? '0' : intDigits[size_t(i - zeros)];
     }
-    QString out = s.prefix + intDigits;
-    if (!decDigits.isEmpty())
-        out += u',' + decDigits;
-    return out + s.suffix;
+    if (!decDigits.empty()) {
+        out += ',';
+        out += decDigits;
+    }
+    return s.prefix + QLatin1StringView(out.data(), qsizetype(out.size())) + s.suffix;
 }
 
 bool roundsToZero(const Section& s, double value)
 {
     if (s.minInt < 0)
         return value == 0.0;
-    auto [i, d] = roundDigits(value, s.maxDec);
-    return i.isEmpty() && std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c == u'0'; });
+    const Digits d = roundDigits(value, s.maxDec);
+    return std::all_of(d.digits.cbegin(), d.digits.cend(), [](char c) { return c == '0'; });
 }
 
 // A mask's sections, parsed once: reports format the same few masks many thousand times.

@@ -280,31 +280,64 @@ int DbConnection::exec(const QString& statement, const QString& sql, const Binds
     return rows;
 }
 
+namespace {
+
+// Placeholder names of the multi-row inserts, made once: Qt spends more time naming a
+// positional placeholder than the server spends storing its value.
+const QStringList& valueNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (int i = 0; i < 4000; ++i)
+            list.append(u":v"_s + QString::number(i));
+        return list;
+    }();
+    return names;
+}
+
+} // namespace
+
 void DbConnection::insertRows(const QString& statement, const QString& head, const QList<QVariantList>& rows)
 {
     if (rows.isEmpty())
         return;
-    const qsizetype columns = rows.first().size();
+    const QStringList& names = valueNames();
+    const qsizetype columns = std::max<qsizetype>(1, rows.first().size());
     // Rows per statement: few round trips, well under the server's packet and placeholder limits.
-    const qsizetype batch = std::max<qsizetype>(1, 4000 / std::max<qsizetype>(1, columns));
-    QString one = u"("_s;
-    for (qsizetype c = 0; c < columns; ++c)
-        one += c == 0 ? u"?"_s : u",?"_s;
-    one += u')';
+    const qsizetype batch = std::max<qsizetype>(1, names.size() / columns);
+    const auto sqlFor = [&](qsizetype count) {
+        QString sql = head;
+        for (qsizetype r = 0, n = 0; r < count; ++r) {
+            sql += r == 0 ? u"("_s : u",("_s;
+            for (qsizetype c = 0; c < columns; ++c, ++n) {
+                if (c > 0)
+                    sql += u',';
+                sql += names.at(n);
+            }
+            sql += u')';
+        }
+        return sql;
+    };
     transaction(statement, [&] {
+        makeSessionTables(head);
+        // One statement prepared for the full batches, another for the rest.
+        QSqlQuery full(database());
+        qsizetype preparedCount = 0;
         for (qsizetype from = 0; from < rows.size(); from += batch) {
             const qsizetype count = std::min(batch, rows.size() - from);
-            QString sql = head;
-            sql.reserve(head.size() + count * (one.size() + 1));
-            QVariantList values;
-            values.reserve(count * columns);
-            for (qsizetype r = 0; r < count; ++r) {
-                if (r > 0)
-                    sql += u',';
-                sql += one;
-                values += rows.at(from + r);
+            QSqlQuery rest(database());
+            QSqlQuery& q = count == batch ? full : rest;
+            if (count != batch || preparedCount != batch) {
+                if (!q.prepare(sqlFor(count)))
+                    retryOrRaise(statement, q.lastError(), [] { return QSqlQuery(); });
+                if (count == batch)
+                    preparedCount = batch;
             }
-            runPositional(statement, sql, values);
+            for (qsizetype r = 0, n = 0; r < count; ++r)
+                for (const QVariant& value : rows.at(from + r))
+                    q.bindValue(names.at(n++), value);
+            if (!q.exec())
+                retryOrRaise(statement, q.lastError(), [] { return QSqlQuery(); });
         }
     });
 }

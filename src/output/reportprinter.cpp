@@ -104,7 +104,8 @@ void ReportPrinter::ImpCentro(int line, int column, const QString& text, int sty
 QString ReportPrinter::paddedNumber(double value, const QString& mask)
 {
     const QString text = br::formatFloat(mask, value);
-    const auto width = mask.section(u';', 0, 0).size();
+    const qsizetype sections = mask.indexOf(u';');
+    const qsizetype width = sections < 0 ? mask.size() : sections; // of the first section
     return text.size() < width ? QString(width - text.size(), u' ') + text : text;
 }
 

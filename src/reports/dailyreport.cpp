@@ -700,9 +700,10 @@ const QString kItemWindow =
     ":Datai and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) <= :Dataf"_s;
 const QString kFirstPaymentAnyDay =
     u"left join (select cp.especie, f.nota from caixa cp join (select u.nota, min(u.Controle) as primeiro from ("
-    "select c.CodigoNota + 0 as nota, c.Controle from caixa c where c.CodigoNota in (select cast(n.Codigonota as "
-    "char) from itenssaida n where %1) union all select c.CodigoNota + 0, c.Controle from caixa c where (c.data >= "
-    ":DiaI) and (c.data <= :DiaF)) u group by u.nota) f on cp.Controle = f.primeiro) pg on pg.nota = i.Codigonota"_s;
+    "select c.CodigoNota + 0 as nota, c.Controle from (select distinct cast(n.Codigonota as char) as texto from "
+    "itenssaida n where %1) t straight_join caixa c on c.CodigoNota = t.texto union all select c.CodigoNota + 0, "
+    "c.Controle from caixa c where (c.data >= :DiaI) and (c.data <= :DiaF)) u group by u.nota) f on cp.Controle = "
+    "f.primeiro) pg on pg.nota = i.Codigonota"_s;
 // As above, of the item's own day and never the change fund; %1: more conditions on the rows.
 const QString kFirstPaymentSameDay =
     u"left join (select cp.especie, f.nota, f.data from caixa cp join (select c.CodigoNota + 0 as nota, c.data, "
