@@ -264,7 +264,7 @@ void PeriodReport::configure(ReportPrinter& RD1)
 
 PeriodData PeriodReport::compute(const Period& period, bool withPreviousBalance)
 {
-    DbConnection& db = m_dm.MyConnection1();
+    DbConnection& db = m_dm.reportsConnection();
     PeriodData d;
     d.period = period;
     d.withPreviousBalance = withPreviousBalance;
