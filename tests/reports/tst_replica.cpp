@@ -13,6 +13,7 @@
 #include "support/testdatabase.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,8 +61,10 @@ private Q_SLOTS:
     void shouldPrintFromTheReplicaWhatThePrimaryHolds();
     void shouldWriteOnThePrimaryOnly();
     void shouldReadTheReplicaNotThePrimary();
+    void shouldGiveTheSameCommandLineReportFromTheReplica_data();
     void shouldGiveTheSameCommandLineReportFromTheReplica();
     void shouldStopWhenTheReplicaDoesNotAnswer();
+    void shouldSayWhatTheReplicaAccountLacks();
     void shouldFailTheCommandWhenTheReplicaDoesNotAnswer_data();
     void shouldFailTheCommandWhenTheReplicaDoesNotAnswer();
 
@@ -124,9 +127,8 @@ void TestReplica::initTestCase()
              QString());
     QCOMPARE(p.exec(u"USE `%1`"_s.arg(kDatabase)), QString());
     QCOMPARE(p.execScript(QStringLiteral(CAIXA_SOURCE_DIR "/db/schema.sql")), QString());
-    QCOMPARE(p.exec(u"INSERT INTO configuracao (Nome) VALUES ('LOJA CENTRO')"_s), QString());
-    QCOMPARE(p.exec(u"INSERT INTO filial (Codigofilial, Nomefilial) VALUES (1, 'Matriz')"_s), QString());
-    for (const QString& fixture : {u"periodo-tipos.sql"_s, u"fluxo.sql"_s, u"caixa-anual.sql"_s})
+    // The day's fixture first: it numbers its rows and brings the store, branch and shifts.
+    for (const QString& fixture : {u"dia_fixture.sql"_s, u"periodo-tipos.sql"_s, u"fluxo.sql"_s, u"caixa-anual.sql"_s})
         QCOMPARE(p.execScript(path(fixture)), QString());
 
     const QString position = p.scalar(u"SELECT @@gtid_binlog_pos"_s).toString();
@@ -333,27 +335,62 @@ TestReplica::Run TestReplica::run(const QString& ini, const QStringList& args)
     return r;
 }
 
+void TestReplica::shouldGiveTheSameCommandLineReportFromTheReplica_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("written"); // the shared table the command writes, on the primary
+    QTest::newRow("periodo") << QStringList{u"periodo"_s, u"--de"_s, u"2026-03-02"_s, u"--ate"_s, u"2026-03-04"_s}
+                             << u"saldoinicial"_s;
+    QTest::newRow("fluxo") << QStringList{u"fluxo"_s, u"--de"_s, u"2026-03-01"_s, u"--ate"_s, u"2026-03-31"_s}
+                           << QString();
+    QTest::newRow("anual") << QStringList{u"anual"_s, u"--de"_s, u"2025-01-01"_s, u"--ate"_s, u"2025-12-31"_s}
+                           << QString();
+    QTest::newRow("resumo") << QStringList{u"resumo"_s, u"--data"_s, u"2026-03-05"_s} << u"fechamentocaixa"_s;
+    QTest::newRow("diario") << QStringList{u"diario"_s, u"--data"_s, u"2026-03-05"_s, u"--turno"_s, u"TARDE"_s}
+                            << QString();
+}
+
 void TestReplica::shouldGiveTheSameCommandLineReportFromTheReplica()
 {
+    QFETCH(QStringList, args);
+    QFETCH(QString, written);
     // given Admin.ini files with and without the replica; the store and mail servers are down
     const QString withReplica =
         writeIni(u"com-replica.ini"_s, account(m_replica->port(), kReportsUser, kReportsPassword));
     const QString withoutReplica = writeIni(u"sem-replica.ini"_s, std::nullopt);
-    const QStringList args = {u"periodo"_s, u"--de"_s, u"2026-03-02"_s, u"--ate"_s, u"2026-03-04"_s};
+    const bool daily = args.first() == u"diario"_s;
+    const auto saida = [&](const QString& name) {
+        return daily ? QStringList{u"--saida"_s, m_dir.filePath(name)} : QStringList{};
+    };
 
-    // when the scheduled job prints the period with each
-    const Run fromReplica = run(withReplica, args);
-    const Run fromPrimary = run(withoutReplica, args);
+    // when the scheduled job runs with each
+    Run fromReplica = run(withReplica, args + saida(u"diario-replica.txt"_s));
+    Run fromPrimary = run(withoutReplica, args + saida(u"diario-primario.txt"_s));
 
-    // then the pages are the same, the balance went to the primary, and nothing else was
-    // connected (an unreachable store or mail server would have been told on stderr)
+    // then nothing else was connected (a store or mail server that is down would have been
+    // told on stderr), the texts are the same and the writes went to the primary only
     QCOMPARE(fromReplica.err, QString());
     QCOMPARE(fromReplica.exitCode, 0);
     QCOMPARE(fromPrimary.exitCode, 0);
-    QVERIFY(fromReplica.out.contains(u"LOJA CENTRO"_s));
+    if (daily) {
+        for (auto [r, name] :
+             {std::pair{&fromReplica, u"diario-replica.txt"_s}, {&fromPrimary, u"diario-primario.txt"_s}}) {
+            QFile f(m_dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            r->out = QString::fromUtf8(f.readAll());
+        }
+    }
+    // The pages carry the moment they were made.
+    static const QRegularExpression time(u"\\d\\d:\\d\\d(:\\d\\d)?"_s);
+    fromReplica.out.replace(time, u"hh:mm"_s);
+    fromPrimary.out.replace(time, u"hh:mm"_s);
+    QVERIFY2(fromReplica.out.contains(u"LOJA TESTE"_s) || args.first() == u"resumo"_s, qPrintable(fromReplica.out));
+    QVERIFY(fromReplica.out.size() > 100);
     QCOMPARE(fromReplica.out.split(u'\n'), fromPrimary.out.split(u'\n'));
-    QCOMPARE(count(*m_primary, u"saldoinicial"_s), 1);
-    QCOMPARE(count(*m_replica, u"saldoinicial"_s), 0);
+    if (!written.isEmpty()) {
+        QCOMPARE(count(*m_primary, written), 1);
+        QCOMPARE(count(*m_replica, written), 0);
+    }
 }
 
 void TestReplica::shouldStopWhenTheReplicaDoesNotAnswer()
@@ -371,6 +408,28 @@ void TestReplica::shouldStopWhenTheReplicaDoesNotAnswer()
              qPrintable(error));
     QVERIFY2(error.contains(u"[RELATORIOS]"_s), qPrintable(error));
     QCOMPARE(count(*m_primary, u"saldoinicial"_s), 0);
+}
+
+void TestReplica::shouldSayWhatTheReplicaAccountLacks()
+{
+    // given an account on the replica that may only read
+    QCOMPARE(m_replica->exec(u"CREATE USER IF NOT EXISTS 'soleitura'@'127.0.0.1' IDENTIFIED BY 'soleitura'"_s),
+             QString());
+    QCOMPARE(
+        m_replica->exec(u"GRANT SELECT, CREATE TEMPORARY TABLES ON `%1`.* TO 'soleitura'@'127.0.0.1'"_s.arg(kDatabase)),
+        QString());
+
+    // when a report is asked for
+    QString error;
+    const QString text =
+        report(u"fluxo"_s, readingFrom(account(m_replica->port(), u"soleitura"_s, u"soleitura"_s)), &error);
+
+    // then it names the replica and what its account needs
+    QCOMPARE(text, QString());
+    QVERIFY2(
+        error.contains(u"relatórios \"%1\" no servidor 127.0.0.1, porta %2"_s.arg(kDatabase).arg(m_replica->port())),
+        qPrintable(error));
+    QVERIFY2(error.contains(u"precisa criar tabelas temporárias"_s), qPrintable(error));
 }
 
 void TestReplica::shouldFailTheCommandWhenTheReplicaDoesNotAnswer_data()
