@@ -63,6 +63,7 @@ private Q_SLOTS:
     void shouldReadTheReplicaNotThePrimary();
     void shouldGiveTheSameCommandLineReportFromTheReplica_data();
     void shouldGiveTheSameCommandLineReportFromTheReplica();
+    void shouldReconnectToTheReplicaAfterALoss();
     void shouldStopWhenTheReplicaDoesNotAnswer();
     void shouldSayWhatTheReplicaAccountLacks();
     void shouldFailTheCommandWhenTheReplicaDoesNotAnswer_data();
@@ -391,6 +392,28 @@ void TestReplica::shouldGiveTheSameCommandLineReportFromTheReplica()
         QCOMPARE(count(*m_primary, written), 1);
         QCOMPARE(count(*m_replica, written), 0);
     }
+}
+
+void TestReplica::shouldReconnectToTheReplicaAfterALoss()
+{
+    // given a payment flow read from the replica
+    RecordingMessageSink messages;
+    TDM dm(settings(true), m_clock, messages);
+    QVERIFY(dm.DataModuleCreate());
+    const FlowResult first = PaymentFlow(dm).search(QDate(2026, 3, 1), QDate(2026, 3, 31), QString());
+    QVERIFY(!first.rows.isEmpty());
+
+    // when the replica drops the reports' connection
+    DbConnection& reports = dm.reportsConnection();
+    QCOMPARE(m_replica->exec(u"KILL %1"_s.arg(reports.serverConnectionId())), QString());
+
+    // then the next search reconnects, with its work tables, as the local connection would
+    const FlowResult again = PaymentFlow(dm).search(QDate(2026, 3, 1), QDate(2026, 3, 31), QString());
+    QCOMPARE(again.rows.size(), first.rows.size());
+    QCOMPARE(again.sum, first.sum);
+    QCOMPARE(dm.lossCount(reports), 1);
+    QCOMPARE(dm.lossCount(dm.MyConnection1()), 0);
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 void TestReplica::shouldStopWhenTheReplicaDoesNotAnswer()
