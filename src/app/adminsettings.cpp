@@ -52,6 +52,9 @@ AdminSettings AdminSettings::read(const IniFile& ini)
     s.loja = readConnection(ini, u"LOJA"_s, QString::fromUtf16(kDefaultUser), QString::fromUtf16(kDefaultPassword));
     s.email = readConnection(ini, u"EMAIL"_s, QString::fromUtf16(kDefaultMailDbUser),
                              QString::fromUtf16(kDefaultMailDbPassword));
+    // A replica holds the same database and accounts as the local server.
+    s.relatorios = readConnection(ini, u"RELATORIOS"_s, s.local.USUARIO, s.local.SENHA);
+    s.relatorios.BANCO = ini.readString(u"RELATORIOS"_s, u"BANCO"_s, s.local.BANCO);
 
     text(geral, u"ENVIAEMAILEXTERNO", s.ENVIAEMAILEXTERNO);
     text(geral, u"ENVIAEMAIL", s.ENVIAEMAIL);

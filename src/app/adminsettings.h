@@ -33,6 +33,11 @@ struct AdminSettings {
     ConnectionSettings loja;
     ConnectionSettings email;
 
+    // [RELATORIOS]: a replica of the local database for the period, flow and annual reports
+    // and the command-line reports. Without SERVIDOR they read the local database.
+    ConnectionSettings relatorios;
+    bool reportsFromReplica() const { return !relatorios.SERVIDOR.isEmpty(); }
+
     // [GERAL]
     QString ENVIAEMAILEXTERNO = QStringLiteral("S");
     QString ENVIAEMAIL = QStringLiteral("S");

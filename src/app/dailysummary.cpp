@@ -64,14 +64,21 @@ const QString DailySummary::SqlInsertSummary =
     ":SANGRIA, :SALDOFINAL)"_s;
 
 DailySummary::DailySummary(TDM& dm)
+    : DailySummary(dm, dm.MyConnection1())
+{
+}
+
+DailySummary::DailySummary(TDM& dm, DbConnection& reads)
     : m_dm(dm)
+    , m_reads(reads)
 {
 }
 
 DailySummaryResult DailySummary::compute(const QDate& day)
 {
     DailySummaryResult r;
-    DbConnection& db = m_dm.MyConnection1();
+    DbConnection& db = m_reads;
+    DbConnection& local = m_dm.MyConnection1();
     const Binds range = {{u":DataI"_s, day}, {u":Dataf"_s, day}};
 
     // Work tables of this connection start empty for every computation.
@@ -83,7 +90,7 @@ DailySummaryResult DailySummary::compute(const QDate& day)
     db.transaction(u"resumo do caixa"_s, [&] {
         r = {};
         emptyWorkTables();
-        QSqlQuery last = db.query(u"fechamentocaixa"_s, SqlLastSummary);
+        QSqlQuery last = local.query(u"fechamentocaixa"_s, SqlLastSummary);
         if (last.last() && day < last.value(u"DATAFECHA"_s).toDate()) {
             r.refused = true;
             return;
@@ -152,23 +159,6 @@ DailySummaryResult DailySummary::compute(const QDate& day)
         s.SALDOFINAL = s.calcdinheiro + s.calccartao + s.calccartaoD + s.calccheque + s.SALDOINICIAL + recDinheiro +
                        recDebito - recCredito - recCheque + diferenca + crediario;
 
-        // The stored row is replaced within the unit: a failure leaves the previous one.
-        db.query(u"fechamentocaixa"_s, u"delete from fechamentocaixa"_s);
-        db.query(u"fechamentocaixa"_s, SqlInsertSummary,
-                 {{u":DATAFECHA"_s, s.DATAFECHA},
-                  {u":SALDOINICIAL"_s, s.SALDOINICIAL},
-                  {u":DINHEIRO_E"_s, s.DINHEIRO_E},
-                  {u":DINHEIRO_S"_s, s.DINHEIRO_S},
-                  {u":calcdinheiro"_s, s.calcdinheiro},
-                  {u":CHEQUE_E"_s, s.CHEQUE_E},
-                  {u":calccheque"_s, s.calccheque},
-                  {u":CARTAO_E"_s, s.CARTAO_E},
-                  {u":calccartao"_s, s.calccartao},
-                  {u":CartaoD_E"_s, s.CartaoD_E},
-                  {u":calccartaoD"_s, s.calccartaoD},
-                  {u":SANGRIA"_s, s.SANGRIA},
-                  {u":SALDOFINAL"_s, s.SALDOFINAL}});
-
         r.diferencaTroca = diferenca;
         r.recebidoDinheiro = recDinheiro;
         r.recebidoDebito = recDebito;
@@ -180,6 +170,26 @@ DailySummaryResult DailySummary::compute(const QDate& day)
 
     if (r.refused)
         return r;
+    // The stored row is replaced in one unit, on the local server even when the day was read
+    // from a replica: a failure leaves the previous one.
+    const SummaryRow& s = r.row;
+    local.transaction(u"fechamentocaixa"_s, [&] {
+        local.query(u"fechamentocaixa"_s, u"delete from fechamentocaixa"_s);
+        local.query(u"fechamentocaixa"_s, SqlInsertSummary,
+                    {{u":DATAFECHA"_s, s.DATAFECHA},
+                     {u":SALDOINICIAL"_s, s.SALDOINICIAL},
+                     {u":DINHEIRO_E"_s, s.DINHEIRO_E},
+                     {u":DINHEIRO_S"_s, s.DINHEIRO_S},
+                     {u":calcdinheiro"_s, s.calcdinheiro},
+                     {u":CHEQUE_E"_s, s.CHEQUE_E},
+                     {u":calccheque"_s, s.calccheque},
+                     {u":CARTAO_E"_s, s.CARTAO_E},
+                     {u":calccartao"_s, s.calccartao},
+                     {u":CartaoD_E"_s, s.CartaoD_E},
+                     {u":calccartaoD"_s, s.calccartaoD},
+                     {u":SANGRIA"_s, s.SANGRIA},
+                     {u":SALDOFINAL"_s, s.SALDOFINAL}});
+    });
     const auto lines = [&](const QString& name, const QString& sql) {
         QList<SalesLine> out;
         QSqlQuery q = db.query(name, sql);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class DbConnection;
 class TDM;
 
 // The summary row stored in fechamentocaixa.
@@ -44,6 +45,9 @@ struct DailySummaryResult {
 class DailySummary {
 public:
     explicit DailySummary(TDM& dm);
+    // Reads the day (and fills the work tables) on `reads`; the summary row is always
+    // written on the local connection.
+    DailySummary(TDM& dm, DbConnection& reads);
 
     // Computes day D. Refused (and nothing written) when D is earlier than the stored row's day.
     DailySummaryResult compute(const QDate& day);
@@ -63,4 +67,5 @@ public:
 
 private:
     TDM& m_dm;
+    DbConnection& m_reads;
 };

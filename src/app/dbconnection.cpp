@@ -196,6 +196,17 @@ void DbConnection::makeSessionTables(const QString& sql)
                 definition.replace(0, 12, u"CREATE TEMPORARY TABLE IF NOT EXISTS"_s);
             }
             run(statement, definition, {});
+        } catch (const DbError& e) {
+            m_madeTables.remove(name);
+            if (e.connectionLost())
+                throw;
+            throw DbError(statement,
+                          QSqlError(u"O banco de dados \"%1\" no servidor %2, porta %3 não aceitou a tabela de trabalho "
+                                    "%4 desta estação: a conta usada precisa criar tabelas temporárias nesse "
+                                    "banco.\n\n%5"_s.arg(m_settings.BANCO, m_settings.SERVIDOR)
+                                        .arg(m_settings.PORTA)
+                                        .arg(name, e.sqlError().text()),
+                                    QString(), e.sqlError().type(), e.sqlError().nativeErrorCode()));
         } catch (...) {
             m_madeTables.remove(name);
             throw;

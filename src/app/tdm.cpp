@@ -33,6 +33,14 @@ TDM::TDM(AdminSettings settings, Clock& clock, MessageSink& messages)
     m_email->setLossHandler([this](DbConnection& db, const QSqlError& e) { return MyEmailLojaConnectionLost(db, e); });
     // The work tables are per connection and vanish with it: each is made when first used.
     m_local->setSessionTables(schema::workTables());
+    if (m_settings.reportsFromReplica()) {
+        m_reports = std::make_unique<DbConnection>(u"MyRelatorios"_s, 120);
+        m_reports->configure(m_settings.relatorios);
+        m_reports->setLossHandler(
+            [this](DbConnection& db, const QSqlError& e) { return MyRelatoriosConnectionLost(db, e); });
+        // The reports fill their work tables where they read.
+        m_reports->setSessionTables(schema::workTables());
+    }
 }
 
 TDM::~TDM() = default;
@@ -62,12 +70,19 @@ RetryMode TDM::MyEmailLojaConnectionLost(DbConnection&, const QSqlError&)
     return connectionLost(m_emailLosses);
 }
 
+RetryMode TDM::MyRelatoriosConnectionLost(DbConnection&, const QSqlError&)
+{
+    return connectionLost(m_reportsLosses);
+}
+
 int TDM::lossCount(const DbConnection& db) const
 {
     if (&db == m_local.get())
         return m_localLosses;
     if (&db == m_loja.get())
         return m_lojaLosses;
+    if (&db == m_reports.get())
+        return m_reportsLosses;
     return m_emailLosses;
 }
 
@@ -115,8 +130,6 @@ bool TDM::DataModuleCreate()
         m_messages.error(e.message());
         return false;
     }
-    m_lojaOk = connectOptional(*m_loja, schema::storeTables(), u"da loja"_s);
-    m_emailOk = connectOptional(*m_email, schema::mailTables(), u"de e-mail"_s);
     try {
         openSharedTables();
     } catch (const DbError& e) {
@@ -124,6 +137,62 @@ bool TDM::DataModuleCreate()
         return false;
     }
     return true;
+}
+
+bool TDM::lojaAvailable()
+{
+    if (!m_lojaOk)
+        m_lojaOk = connectOptional(*m_loja, schema::storeTables(), u"da loja"_s);
+    return *m_lojaOk;
+}
+
+bool TDM::emailAvailable()
+{
+    if (!m_emailOk)
+        m_emailOk = connectOptional(*m_email, schema::mailTables(), u"de e-mail"_s);
+    return *m_emailOk;
+}
+
+DbConnection& TDM::MyLoja()
+{
+    lojaAvailable();
+    return *m_loja;
+}
+
+DbConnection& TDM::MyEmailLoja()
+{
+    emailAvailable();
+    return *m_email;
+}
+
+DbConnection& TDM::reportsConnection()
+{
+    if (!m_reports)
+        return *m_local;
+    if (!m_reportsChecked)
+        openReports();
+    return *m_reports;
+}
+
+void TDM::openReports()
+{
+    const QString statement = u"conexão MyRelatorios"_s;
+    try {
+        m_reports->open();
+    } catch (const DbError& e) {
+        m_reports->close();
+        throw DbError(statement, u"Não foi possível conectar ao banco de dados dos relatórios %1.\n\n%2\n\n"
+                                 "Verifique a seção [RELATORIOS] do Admin.ini. O relatório não foi feito."_s.arg(
+                                     describe(*m_reports), e.sqlError().text()));
+    }
+    if (const auto problem = schema::check(*m_reports, schema::localTables())) {
+        m_reports->close();
+        throw DbError(statement,
+                      u"Banco de dados dos relatórios %1:\n\n%2"_s.arg(
+                          describe(*m_reports), QString(*problem).replace(u"O programa não pode continuar."_s,
+                                                                          u"O relatório não foi feito."_s)));
+    }
+    m_reportsChecked = true;
 }
 
 void TDM::openSharedTables()

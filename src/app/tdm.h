@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Clock;
 class MessageSink;
@@ -17,16 +18,16 @@ struct Filial {
     QString nome;
 };
 
-// The data module: settings, the three connections with their loss handlers, and the shared
-// data every window reads. Created once before the main window and kept for the whole run.
+// The data module: settings, the connections with their loss handlers, and the shared data
+// every window reads. Created once before the main window and kept for the whole run.
 class TDM {
 public:
     TDM(AdminSettings settings, Clock& clock, MessageSink& messages);
     ~TDM();
 
-    // Connects and checks the databases, then opens the shared tables. Returns false when the
-    // program cannot go on (the user has been told why). An unreachable store or mail
-    // database is only a warning.
+    // Connects and checks the local database, then opens the shared tables. Returns false
+    // when the program cannot go on (the user has been told why). The other databases are
+    // connected when first used.
     bool DataModuleCreate();
 
     const AdminSettings& settings() const { return m_settings; }
@@ -38,16 +39,26 @@ public:
     void setLoggedUser(const QString& user) { m_loggedUser = user; }
 
     DbConnection& MyConnection1() { return *m_local; }
-    DbConnection& MyLoja() { return *m_loja; }
-    DbConnection& MyEmailLoja() { return *m_email; }
-    bool lojaAvailable() const { return m_lojaOk; }
-    bool emailAvailable() const { return m_emailOk; }
+    // The store and mail databases are connected and checked on first use, so that a command
+    // that never needs them never waits for them. Unreachable: a warning, and the program
+    // goes on without that connection.
+    DbConnection& MyLoja();
+    DbConnection& MyEmailLoja();
+    bool lojaAvailable();
+    bool emailAvailable();
+
+    // Where the period, payment-flow and annual reports and the command-line reports read:
+    // the replica of [RELATORIOS], connected and checked on first use, or else the local
+    // connection. Every write stays on the local connection. Throws DbError naming the server
+    // when the replica cannot be used: a report never falls back to other data.
+    DbConnection& reportsConnection();
 
     // Connection-loss policy: five losses in a row are retried on a new connection, the sixth
     // fails with the driver's error and the count starts again.
     RetryMode MyConnection1ConnectionLost(DbConnection& db, const QSqlError& error);
     RetryMode MyLojaConnectionLost(DbConnection& db, const QSqlError& error);
     RetryMode MyEmailLojaConnectionLost(DbConnection& db, const QSqlError& error);
+    RetryMode MyRelatoriosConnectionLost(DbConnection& db, const QSqlError& error);
     static RetryMode connectionLost(int& counter);
     int lossCount(const DbConnection& db) const;
 
@@ -69,6 +80,7 @@ public:
 
 private:
     bool connectOptional(DbConnection& db, const QList<struct RequiredTable>& tables, const QString& what);
+    void openReports();
     static QString describe(const DbConnection& db);
 
     AdminSettings m_settings;
@@ -78,11 +90,14 @@ private:
     std::unique_ptr<DbConnection> m_local;
     std::unique_ptr<DbConnection> m_loja;
     std::unique_ptr<DbConnection> m_email;
-    bool m_lojaOk = false;
-    bool m_emailOk = false;
+    std::unique_ptr<DbConnection> m_reports; // only with [RELATORIOS]
+    std::optional<bool> m_lojaOk;            // empty until first used
+    std::optional<bool> m_emailOk;
+    bool m_reportsChecked = false;
     int m_localLosses = 0;
     int m_lojaLosses = 0;
     int m_emailLosses = 0;
+    int m_reportsLosses = 0;
     QSqlRecord m_configuracao;
     Filial m_filial;
 };

@@ -22,7 +22,7 @@ int resumo(Context& c)
     const QDate day = c.options.date(u"data"_s);
     if (!startDataModule(c))
         return 1;
-    const DailySummaryResult r = DailySummary(*c.dm).compute(day);
+    const DailySummaryResult r = DailySummary(*c.dm, c.dm->reportsConnection()).compute(day);
     if (r.refused) {
         c.messages.show(MessageSink::Kind::Information, DailySummary::refusedTitle(), DailySummary::refusedMessage());
         return 1;
@@ -56,7 +56,7 @@ int diario(Context& c)
         return 1;
     ReportPrinter printer;
     printer.setMessageSink(&c.messages);
-    DailyResultsReport report(*c.dm, printer);
+    DailyResultsReport report(*c.dm, printer, c.dm->reportsConnection());
     const QString turno = c.options.value(u"turno"_s);
     // Asking the tool for the summarized report is the answer to its question.
     c.messages.answer = true;

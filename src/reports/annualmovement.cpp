@@ -91,7 +91,7 @@ AnnualMovementResult AnnualMovement::compute(const QDate& dataI, const QDate& da
 {
     m_dm.openSharedTables(); // the branch written on the rows, as it stands now
     const Filial filial = m_dm.tbFilial();
-    DbConnection& db = m_dm.MyConnection1();
+    DbConnection& db = m_dm.reportsConnection();
     AnnualMovementResult r;
     // Emptied inside the unit: a failure leaves the previous result whole.
     db.transaction(u"movimentação anual"_s, [&] {

@@ -71,7 +71,7 @@ AnnualTable::AnnualTable(TDM& dm)
 
 AnnualTableData AnnualTable::read()
 {
-    DbConnection& db = m_dm.MyConnection1();
+    DbConnection& db = m_dm.reportsConnection();
     AnnualTableData data;
     QSqlQuery store = db.query(u"tbConfiguracao"_s, SqlConfiguracao);
     if (store.next())

@@ -307,8 +307,14 @@ QString DailyResultsReport::kindLabel(const QString& e, const QString& es, Daily
 // --- frame ------------------------------------------------------------------------------------
 
 DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer)
+    : DailyResultsReport(dm, printer, dm.MyConnection1())
+{
+}
+
+DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer, DbConnection& reads)
     : m_dm(dm)
     , m_printer(printer)
+    , m_db(reads)
 {
 }
 
@@ -321,7 +327,7 @@ QString DailyResultsReport::pendingFiscalMessage()
 
 bool DailyResultsReport::hasPendingFiscalDocuments(const QDate& day)
 {
-    QSqlQuery q = m_dm.MyConnection1().query(u"MyPendencia"_s, SqlPending, {{u":DataI"_s, day}, {u":DataF"_s, day}});
+    QSqlQuery q = m_db.query(u"MyPendencia"_s, SqlPending, {{u":DataI"_s, day}, {u":DataF"_s, day}});
     return q.next();
 }
 
@@ -335,7 +341,7 @@ ShiftWindow DailyResultsReport::shiftWindow(const QDate& day, const QString& tur
 {
     ShiftWindow w;
     w.descricao = turno;
-    QSqlQuery q = m_dm.MyConnection1().query(u"Turno"_s, kSqlShift, {{u":descricao"_s, turno}});
+    QSqlQuery q = m_db.query(u"Turno"_s, kSqlShift, {{u":descricao"_s, turno}});
     if (q.next()) {
         w.controle = q.value(u"controle"_s).toInt();
         w.horaabertura = q.value(u"horaabertura"_s).toString();
@@ -359,7 +365,7 @@ Binds ShiftWindow::binds() const
 QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QString& sql, const Binds& binds)
 {
     QList<CashRow> rows;
-    QSqlQuery q = m_dm.MyConnection1().query(statement, sql, binds);
+    QSqlQuery q = m_db.query(statement, sql, binds);
     const QSqlRecord rec = q.record();
     const auto idx = [&](const char* name) { return rec.indexOf(QString::fromLatin1(name)); };
     const int iControle = idx("Controle"), iNota = idx("CodigoNota"), iCliente = idx("CodigoCliente"),
@@ -401,7 +407,7 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
 
 void DailyResultsReport::emptyWorkTable()
 {
-    m_dm.MyConnection1().exec(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
+    m_db.exec(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
 }
 
 QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
@@ -409,7 +415,7 @@ QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, Dai
     QList<WorkRow> work;
     for (const CashRow& r : rows)
         work += rulesFor(r, form);
-    DbConnection& db = m_dm.MyConnection1();
+    DbConnection& db = m_db;
     const QString user = m_dm.LoggedUser();
     QList<QVariantList> values;
     values.reserve(work.size());
@@ -430,7 +436,7 @@ QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, Dai
 double DailyResultsReport::discounts(const QDate& day, int turno, const QString& sql)
 {
     double sum = 0;
-    QSqlQuery q = m_dm.MyConnection1().query(u"MyDesconto"_s, sql,
+    QSqlQuery q = m_db.query(u"MyDesconto"_s, sql,
                                              {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, turno}});
     while (q.next())
         if (const double d = q.value(u"desconto"_s).toDouble(); d != 0)
@@ -441,7 +447,7 @@ double DailyResultsReport::discounts(const QDate& day, int turno, const QString&
 double DailyResultsReport::crediarioOfTheDay(const QDate& day, const QString& sql, QList<ReceivableLine>* lines)
 {
     double sum = 0;
-    QSqlQuery q = m_dm.MyConnection1().query(u"tbreceberdia"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}});
+    QSqlQuery q = m_db.query(u"tbreceberdia"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}});
     while (q.next()) {
         const double v = q.value(u"Valor"_s).toDouble();
         if (v != 0)
@@ -456,7 +462,7 @@ double DailyResultsReport::crediarioOfTheDay(const QDate& day, const QString& sq
 QStringList DailyResultsReport::shiftNames()
 {
     QStringList names;
-    QSqlQuery q = m_dm.MyConnection1().query(u"Turno"_s, TDM::SqlTurno);
+    QSqlQuery q = m_db.query(u"Turno"_s, TDM::SqlTurno);
     while (q.next())
         names << q.value(u"descricao"_s).toString().toUpper();
     return names;
@@ -811,7 +817,7 @@ int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, doub
                             u"Cod. Descricao                         Qtd.     Total R$."_s, ruleLength);
     const bool diversos = form == DailyForm::A || form == DailyForm::Shift;
     double sum = 0;
-    QSqlQuery q = m_dm.MyConnection1().query(u"MyItensSaida"_s, kSqlGroups);
+    QSqlQuery q = m_db.query(u"MyItensSaida"_s, kSqlGroups);
     while (q.next()) {
         const QString grupo = q.value(u"grupo"_s).toString();
         const double total = q.value(u"totalgrupo"_s).toDouble();
@@ -837,7 +843,7 @@ int DailyResultsReport::printSections(int L, const QDate& day, const ShiftWindow
                                       const QList<ReceivableLine>& crediario, double crediarioTotal)
 {
     const AdminSettings& s = m_dm.settings();
-    DbConnection& db = m_dm.MyConnection1();
+    DbConnection& db = m_db;
     const bool a = form == DailyForm::A;
     const bool f = form == DailyForm::F;
     const bool noModel55 = s.NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
@@ -1134,7 +1140,7 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
             &crediario);
     double dayChange = 0;
     if (form == DailyForm::F)
-        dayChange = m_dm.MyConnection1().scalar(u"troco do dia"_s, kSqlDayChange, {{u":data"_s, day}}).toDouble();
+        dayChange = m_db.scalar(u"troco do dia"_s, kSqlDayChange, {{u":data"_s, day}}).toDouble();
 
     setUpPage(form == DailyForm::A ? FontPitch::S20cpp : FontPitch::S10cpp);
     header(day, 73, true);

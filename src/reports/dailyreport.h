@@ -114,6 +114,9 @@ struct DailyReportResult {
 class DailyResultsReport {
 public:
     DailyResultsReport(TDM& dm, ReportPrinter& printer);
+    // Reads (and fills its work tables) on `reads`: the command-line report reads where the
+    // reports read; the windows read the local server, which has the last sale.
+    DailyResultsReport(TDM& dm, ReportPrinter& printer, DbConnection& reads);
 
     // Advances with each cash row read.
     void setProgress(std::function<void(int)> progress) { m_progress = std::move(progress); }
@@ -187,6 +190,7 @@ private:
 
     TDM& m_dm;
     ReportPrinter& m_printer;
+    DbConnection& m_db;
     std::function<void(int)> m_progress;
     std::function<void(const QDate&, bool)> m_onPrinted;
 };

@@ -54,7 +54,7 @@ QString PaymentFlow::statement(const QString& tipo, FlowGrouping grouping)
 
 FlowResult PaymentFlow::search(const QDate& dti, const QDate& dtf, const QString& tipo, FlowGrouping grouping)
 {
-    DbConnection& db = m_dm.MyConnection1();
+    DbConnection& db = m_dm.reportsConnection();
     Binds binds = {{u":dti"_s, dti}, {u":dtf"_s, dtf}};
     if (!tipo.isEmpty())
         binds.append({u":Mtipo"_s, tipo});
@@ -109,7 +109,7 @@ TextReport PaymentFlow::print(ReportPrinter& impressao1, const FlowResult& searc
 {
     // Read before the report is opened: a database error leaves the printer closed.
     QList<PrintedRow> rows;
-    QSqlQuery q = m_dm.MyConnection1().query(u"resumo"_s, SqlResumoRows);
+    QSqlQuery q = m_dm.reportsConnection().query(u"resumo"_s, SqlResumoRows);
     while (q.next())
         rows.append({q.value(0).toDate(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble()});
 

@@ -299,7 +299,7 @@ void PeriodData::add(const PeriodRow& r)
 
 void PeriodReport::readRows(const Period& period, const std::function<void(PeriodRow&&)>& each)
 {
-    DbConnection& db = m_dm.MyConnection1();
+    DbConnection& db = m_dm.reportsConnection();
     Binds binds = {{u":mdatai"_s, period.start}, {u":mdataf"_s, period.end}};
     const QString first = SqlPeriodRows.arg(QString()).arg(m_rowsPerRead);
     const QString next = SqlPeriodRows.arg(SqlAfterRow).arg(m_rowsPerRead);
@@ -334,7 +334,7 @@ void PeriodReport::readRows(const Period& period, const std::function<void(Perio
 
 double PeriodReport::previousBalance(const Period& period)
 {
-    return m_dm.MyConnection1()
+    return m_dm.reportsConnection()
         .scalar(u"saldo anterior"_s, SqlPreviousBalance, {{u":mdatai"_s, period.start}})
         .toDouble();
 }

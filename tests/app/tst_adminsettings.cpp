@@ -17,6 +17,8 @@ private Q_SLOTS:
     void shouldReadUtf8FileWithBom();
     void shouldTakeDatabaseAccountsFromFileOrDefaults();
     void shouldFallBackToDefaultForBadPort();
+    void shouldReadTheReportsServer_data();
+    void shouldReadTheReportsServer();
 };
 
 void TestAdminSettings::shouldUseDefaultsWithoutFile()
@@ -144,6 +146,46 @@ void TestAdminSettings::shouldFallBackToDefaultForBadPort()
     const AdminSettings s = AdminSettings::read(IniFile::fromBytes("[LOCAL]\nPORTA=abc\n[LOJA]\nPORTA=3306\n"));
     QCOMPARE(s.local.PORTA, 0);
     QCOMPARE(s.loja.PORTA, 3306);
+}
+
+void TestAdminSettings::shouldReadTheReportsServer_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("replica");
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<int>("porta");
+    QTest::addColumn<QString>("banco");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("senha");
+
+    const QByteArray local = "[LOCAL]\nSERVIDOR=10.0.0.1\nPORTA=3306\nBANCO=loja\nUSUARIO=caixa\nSENHA=s1\n";
+    QTest::newRow("no section: the local server")
+        << local << false << QString() << 0 << u"loja"_s << u"caixa"_s << u"s1"_s;
+    QTest::newRow("section without server: the local server")
+        << local + "[RELATORIOS]\nPORTA=3307\n"
+        << false << QString() << 3307 << u"loja"_s << u"caixa"_s << u"s1"_s;
+    QTest::newRow("server only: local database and account")
+        << local + "[relatorios]\nservidor=10.0.0.2\n"
+        << true << u"10.0.0.2"_s << 0 << u"loja"_s << u"caixa"_s << u"s1"_s;
+    QTest::newRow("every key") << local + "[RELATORIOS]\nSERVIDOR=10.0.0.2\nPORTA=3310\nBANCO=loja_copia\n"
+                                          "USUARIO=leitura\nSENHA=s2\n"
+                               << true << u"10.0.0.2"_s << 3310 << u"loja_copia"_s << u"leitura"_s << u"s2"_s;
+}
+
+void TestAdminSettings::shouldReadTheReportsServer()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, replica);
+
+    const AdminSettings s = AdminSettings::read(IniFile::fromBytes(file));
+
+    QCOMPARE(s.reportsFromReplica(), replica);
+    QTEST(s.relatorios.SERVIDOR, "servidor");
+    QTEST(s.relatorios.PORTA, "porta");
+    QTEST(s.relatorios.BANCO, "banco");
+    QTEST(s.relatorios.USUARIO, "usuario");
+    QTEST(s.relatorios.SENHA, "senha");
+    QCOMPARE(s.local.SERVIDOR, u"10.0.0.1"_s); // the local connection is untouched
 }
 
 QTEST_GUILESS_MAIN(TestAdminSettings)

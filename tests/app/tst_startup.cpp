@@ -87,14 +87,19 @@ void TestStartup::shouldGoOnWhenStoreAndMailDatabasesAreUnreachable()
     TDM dm(s, m_clock, messages);
 
     QVERIFY(dm.DataModuleCreate());
+    QCOMPARE(dm.storeName(), u"LOJA DO TESTE"_s); // shared tables opened all the same
+    QCOMPARE(messages.texts(), QStringList());    // nobody waited for them at start
+
+    // They are tried when first used (the main window registers the terminal at start).
+    QVERIFY(!dm.lojaAvailable());
+    QVERIFY(!dm.emailAvailable());
+    QVERIFY(!dm.lojaAvailable()); // told once
 
     QCOMPARE(messages.messages.size(), 2);
     QCOMPARE(messages.messages.at(0).kind, MessageSink::Kind::Warning);
     QVERIFY(messages.messages.at(0).text.contains(u"loja_central"_s));
     QVERIFY(messages.messages.at(1).text.contains(u"loja_email"_s));
-    QVERIFY(!dm.lojaAvailable());
-    QVERIFY(!dm.emailAvailable());
-    QCOMPARE(dm.storeName(), u"LOJA DO TESTE"_s); // shared tables opened all the same
+    QVERIFY(messages.messages.at(1).text.contains(u"O programa continua sem essa conexão."_s));
 }
 
 void TestStartup::shouldStopNamingAMissingColumn_data()

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void shouldWriteThePaymentFlow();
     void shouldRefuseBadOptions_data();
     void shouldRefuseBadOptions();
+    void shouldConnectOnlyTheLocalDatabase();
 
 private:
     struct Run {
@@ -157,6 +158,37 @@ void TestPeriodCli::shouldRefuseBadOptions()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM saldoinicial"_s).toInt(), 0);
+}
+
+void TestPeriodCli::shouldConnectOnlyTheLocalDatabase()
+{
+    // given store and mail databases that don't answer
+    const ConnectionSettings c = m_db.settings();
+    const auto section = [](const ConnectionSettings& s) {
+        return u"SERVIDOR=%1\nPORTA=%2\nBANCO=%3\nUSUARIO=%4\nSENHA=%5\n"_s.arg(s.SERVIDOR)
+            .arg(s.PORTA)
+            .arg(s.BANCO, s.USUARIO, s.SENHA);
+    };
+    const QString ini = m_dir.filePath(u"so-local.ini"_s);
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write((u"[LOCAL]\n"_s + section(c) + u"[LOJA]\n"_s + section(TestDatabase::unreachable(u"loja_central"_s)) +
+                u"[EMAIL]\n"_s + section(TestDatabase::unreachable(u"loja_email"_s)))
+                   .toUtf8());
+    file.close();
+    QCOMPARE(m_db.exec(u"DELETE FROM caixa"_s), QString());
+    QCOMPARE(m_db.execScript(path(u"fluxo.sql"_s)), QString());
+
+    // when a report is asked for
+    QProcess p;
+    p.start(QStringLiteral(CAIXA_RELATORIO),
+            {u"fluxo"_s, u"--de"_s, u"2026-03-01"_s, u"--ate"_s, u"2026-03-31"_s, u"--ini"_s, ini});
+    QVERIFY(p.waitForFinished(60000));
+
+    // then it is written without trying (and warning about) the other databases
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!p.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPeriodCli)

@@ -76,12 +76,13 @@ QVariant TestDatabase::scalar(const QString& sql)
     return q.value(0);
 }
 
-QString TestDatabase::execScript(const QString& path)
+std::optional<QStringList> TestDatabase::scriptStatements(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return u"não abriu "_s + path;
+        return std::nullopt;
     // Statements end with ';' at the end of a line; '--' lines are comments.
+    QStringList statements;
     QString statement;
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
     for (const QString& line : lines) {
@@ -90,11 +91,21 @@ QString TestDatabase::execScript(const QString& path)
             continue;
         statement += line + u'\n';
         if (t.endsWith(u';')) {
-            if (QString e = exec(statement.trimmed().chopped(1)); !e.isEmpty())
-                return e;
+            statements << statement.trimmed().chopped(1);
             statement.clear();
         }
     }
+    return statements;
+}
+
+QString TestDatabase::execScript(const QString& path)
+{
+    const auto statements = scriptStatements(path);
+    if (!statements)
+        return u"não abriu "_s + path;
+    for (const QString& statement : *statements)
+        if (QString e = exec(statement); !e.isEmpty())
+            return e;
     return {};
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A database of its own for one test binary on the private MariaDB that ./run test starts
 // (CAIXA_TEST_DB_* variables). Created empty from db/schema.sql and dropped at the end.
 class TestDatabase {
@@ -28,6 +30,8 @@ public:
     // Runs statements on an administrative connection of its own; "" or the error.
     QString exec(const QString& sql);
     QString execScript(const QString& path);
+    // The statements of an SQL file (db/schema.sql, fixtures), or nullopt when it can't be read.
+    static std::optional<QStringList> scriptStatements(const QString& path);
     QVariant scalar(const QString& sql);
 
 private:
