@@ -29,23 +29,24 @@ const QString AnnualMovement::SqlEmptyResumo = u"delete from resumo"_s;
 const QString AnnualMovement::SqlEmptyResumoAnual = u"delete from resumoanual"_s;
 const QString AnnualMovement::SqlEmptyResumoAnualCaixa = u"delete from resumoanualcaixa"_s;
 
-// One copy of every cash row of the period but the change fund; a row without a kind is
-// money of the period too. Exits are copied with their amount as entries are: the table shows
+// The period's cash rows but the change fund, summed on the server into one row per kind (as
+// written, letter case included), year and month: the year is never copied row by row. A row
+// without a kind is money of the period too. Exits are added as entries are: the table shows
 // what went through the register. The kind code is given by exact comparison, letter case
 // included.
 const QString AnnualMovement::SqlResumo =
-    u"insert into resumo (CodigoNota, Data, mes, ano, Descricao, especie, CodigoCliente, Credito, tabela, "
-    "codigoFilial, filial)\n"
-    "select CodigoNota, data, date_format(data, '%m'), date_format(data, '%Y'), left(especie, 50), "
-    "left(especie, 35),\n"
-    "  case when binary especie = 'AD.TROCO' then 1 when binary especie = 'CARTAO CREDITO' then 2\n"
-    "       when binary especie = 'CARTAO DEBITO' then 3 when binary especie = 'CHEQUE' then 4\n"
-    "       when binary especie = 'DINHEIRO' then 5 when binary especie = 'PIX' then 6\n"
-    "       when binary especie = 'SANGRIA' then 7 end,\n"
-    "  ifnull(valor, 0), 'PAGAMENTOS NO PERIODO', :codigoFilial, :filial\n"
+    u"insert into resumo (Data, mes, ano, Descricao, especie, CodigoCliente, Credito, tabela, codigoFilial, filial)\n"
+    "select min(data), date_format(min(data), '%m'), date_format(min(data), '%Y'), left(min(especie), 50), "
+    "left(min(especie), 35),\n"
+    "  case when binary min(especie) = 'AD.TROCO' then 1 when binary min(especie) = 'CARTAO CREDITO' then 2\n"
+    "       when binary min(especie) = 'CARTAO DEBITO' then 3 when binary min(especie) = 'CHEQUE' then 4\n"
+    "       when binary min(especie) = 'DINHEIRO' then 5 when binary min(especie) = 'PIX' then 6\n"
+    "       when binary min(especie) = 'SANGRIA' then 7 end,\n"
+    "  sum(ifnull(valor, 0)), 'PAGAMENTOS NO PERIODO', :codigoFilial, :filial\n"
     "from caixa\n"
     "where (data >=:DataI) AND (data <=:DataF) and ((especie<>'AD.TROCO') or (especie is null))\n"
-    "order by data, Controle"_s;
+    "group by binary especie, year(data), month(data)\n"
+    "order by min(data), min(Controle)"_s;
 
 const QString AnnualMovement::SqlTotal = u"select count(*), ifnull(sum(Credito), 0) from resumo"_s;
 

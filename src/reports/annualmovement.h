@@ -8,13 +8,13 @@
 class TDM;
 
 struct AnnualMovementResult {
-    int rows = 0;     // cash rows of the period that were summed
+    int rows = 0;     // rows of resumo: the period's kinds by month
     double total = 0; // the period's total: entries and exits alike are added
 };
 
 // The year's cash movement month by month: the cash book of a period summed by kind of
-// payment into the work tables resumo (one row per cash row), resumoanual (one row per kind
-// and month) and resumoanualcaixa (one row per kind code, twelve monthly totals), which the
+// payment into the work tables resumo (one row per kind as written, year and month),
+// resumoanual (one row per kind and month) and resumoanualcaixa (one row per kind code, twelve monthly totals), which the
 // annual table and chart read.
 class AnnualMovement {
 public:

@@ -25,7 +25,7 @@ private Q_SLOTS:
     void shouldSumTheFixtureYear();
     void shouldGiveEachKindItsTwelveMonths_data();
     void shouldGiveEachKindItsTwelveMonths();
-    void shouldCopyEveryCashRowOfThePeriodIntoResumo();
+    void shouldSumThePeriodIntoResumoByKindAndMonth();
     void shouldWriteNothingForAPeriodWithoutRows();
     void shouldAddTheSameMonthOfTwoYearsIntoOneColumn();
     void shouldGiveAKindWrittenInAnotherCaseTheCodeOfItsKind();
@@ -87,7 +87,7 @@ void TestAnnualMovement::shouldSumTheFixtureYear()
     const AnnualMovementResult r = AnnualMovement(*m_dm).compute(QDate(2025, 1, 1), QDate(2025, 12, 31));
 
     // then exits count like entries, the change fund and the rows outside are left out
-    QCOMPARE(r.rows, 13);
+    QCOMPARE(r.rows, 10); // 13 cash rows, 10 kinds by month
     QCOMPARE(qRound(r.total * 100), 131525);
     // one row per kind code, the kinds without a code together
     QCOMPARE(rows(u"select * from resumoanualcaixa"_s).size(), 7);
@@ -132,31 +132,32 @@ void TestAnnualMovement::shouldGiveEachKindItsTwelveMonths()
                  qPrintable(u"mês %1"_s.arg(m + 1)));
 }
 
-void TestAnnualMovement::shouldCopyEveryCashRowOfThePeriodIntoResumo()
+void TestAnnualMovement::shouldSumThePeriodIntoResumoByKindAndMonth()
 {
-    AnnualMovement(*m_dm).compute(QDate(2025, 1, 1), QDate(2025, 12, 31));
+    const AnnualMovementResult r = AnnualMovement(*m_dm).compute(QDate(2025, 1, 1), QDate(2025, 12, 31));
 
-    const auto copied = rows(u"select * from resumo order by Controle"_s);
-    QCOMPARE(copied.size(), 13);
-    // in date order, with the branch, the month and year, and the kind code
-    const QSqlRecord& first = copied.first();
+    // one row per kind and month (the 13 cash rows of the year make 10), in date order
+    const auto summed = rows(u"select * from resumo order by Controle"_s);
+    QCOMPARE(summed.size(), 10);
+    QCOMPARE(r.rows, 10);
+    // with the branch, the month and year, the kind code and the month's sum
+    const QSqlRecord& first = summed.first();
     QCOMPARE(first.value(u"Data"_s).toDate(), QDate(2025, 1, 1));
-    QCOMPARE(first.value(u"CodigoNota"_s).toString(), u"901"_s);
     QCOMPARE(first.value(u"mes"_s).toString(), u"01"_s);
     QCOMPARE(first.value(u"ano"_s).toString(), u"2025"_s);
     QCOMPARE(first.value(u"Descricao"_s).toString(), u"DINHEIRO"_s);
     QCOMPARE(first.value(u"especie"_s).toString(), u"DINHEIRO"_s);
     QCOMPARE(first.value(u"CodigoCliente"_s).toInt(), 5);
-    QCOMPARE(first.value(u"Credito"_s).toDouble(), 150.0);
+    QCOMPARE(first.value(u"Credito"_s).toDouble(), 200.0);
     QCOMPARE(first.value(u"tabela"_s).toString(), u"PAGAMENTOS NO PERIODO"_s);
     QCOMPARE(first.value(u"codigoFilial"_s).toInt(), 3);
     QCOMPARE(first.value(u"filial"_s).toString(), u"Filial Centro"_s);
-    QCOMPARE(copied.last().value(u"Data"_s).toDate(), QDate(2025, 12, 31));
-    // a withdrawal is copied with its amount as an entry
-    const auto sangria = rows(u"select Credito from resumo where especie = 'SANGRIA' order by Data"_s);
-    QCOMPARE(sangria.size(), 2);
-    QCOMPARE(sangria[0].value(0).toDouble(), 60.0);
-    QCOMPARE(sangria[1].value(0).toDouble(), 40.0);
+    QCOMPARE(summed.last().value(u"Data"_s).toDate(), QDate(2025, 12, 31));
+    // withdrawals are added with their amount as entries
+    const auto sangria = rows(u"select Credito, mes from resumo where especie = 'SANGRIA'"_s);
+    QCOMPARE(sangria.size(), 1);
+    QCOMPARE(sangria[0].value(0).toDouble(), 100.0);
+    QCOMPARE(sangria[0].value(1).toString(), u"03"_s);
     // no code outside the code table
     QVERIFY(rows(u"select CodigoCliente from resumo where especie = 'CREDIARIO'"_s).first().value(0).isNull());
 }
