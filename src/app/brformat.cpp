@@ -17,7 +17,20 @@ namespace br {
 
 QString date(const QDate& d)
 {
-    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+    if (!d.isValid())
+        return {};
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return d.toString(u"dd/MM/yyyy"_s);
+    // Written by hand: reports print a date on every line.
+    const char16_t text[10] = {char16_t(u'0' + day / 10),           char16_t(u'0' + day % 10),
+                               u'/',
+                               char16_t(u'0' + month / 10),         char16_t(u'0' + month % 10),
+                               u'/',
+                               char16_t(u'0' + year / 1000),        char16_t(u'0' + year / 100 % 10),
+                               char16_t(u'0' + year / 10 % 10),    char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QString time(const QTime& t)

@@ -140,11 +140,10 @@ QStringList TextReport::pageLines(int page) const
         const PlacedText& t = *it;
         QString& line = lines[t.line - 1];
         const int start = t.column - 1;
-        if (line.size() > start)
-            line.truncate(start);
-        else
-            line += QString(start - line.size(), u' ');
-        line += printable(t.text);
+        if (line.isEmpty())
+            line.reserve(std::max<qsizetype>(TamanhoQteColunas, start + t.text.size()));
+        line.resize(start, u' '); // cuts an earlier text that reaches the column, or pads to it
+        line += Acentuacao == Accentuation::SemAcento ? semAcento(t.text) : t.text;
     }
     return lines;
 }

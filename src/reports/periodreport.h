@@ -105,7 +105,9 @@ public:
     static QString messageTitle() { return QStringLiteral("Atenção"); }
 
     static const QString SqlPeriodRows;
-    static const QString SqlAfterRow;
+    static const QString SqlDropOrdered;
+    static const QString SqlOrderRest;
+    static const QString SqlOrderedRows;
     static const QString SqlPreviousBalance;
     static const QString SqlFirstBalanceRow;
     static const QString SqlUpdateBalance;
