@@ -27,6 +27,9 @@ void TestBrFormat::shouldFormatWithMask_data()
     QTest::newRow("money zero") << u"#,##0.00"_s << 0.0 << u"0,00"_s;
     QTest::newRow("money negative") << u"#,##0.00"_s << -1500.0 << u"-1.500,00"_s;
     QTest::newRow("tiny negative is zero") << u"#,##0.00"_s << -0.001 << u"0,00"_s;
+    // 15 significant digits: an exact half at the 16th is rounded up, a value just under it down
+    QTest::newRow("half at the 16th digit") << u"#0.00"_s << 62859782569426.25 << u"62859782569426,30"_s;
+    QTest::newRow("under half at the 16th digit") << u"#0.00"_s << 62859782569426.24 << u"62859782569426,20"_s;
     QTest::newRow("half up") << u"0.00"_s << 2.675 << u"2,68"_s;
     QTest::newRow("half up negative") << u"0.00"_s << -2.675 << u"-2,68"_s;
     QTest::newRow("float sum") << u"0.00"_s << (0.1 + 0.2) << u"0,30"_s;

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void shouldKeepEachConnectionsWorkRows();
     void shouldRaiseStatementErrorWithItsName();
     void shouldBindValuesSafely();
+    void shouldInsertManyRowsInOneUnit();
+    void shouldMakeOnlyTheWorkTablesAStatementNames();
 
 private:
     std::unique_ptr<TDM> makeDm();
@@ -219,6 +221,64 @@ void TestDbConnection::shouldBindValuesSafely()
                        {{u":n"_s, u"O'Brien%"_s}})
                  .toString(),
              name);
+}
+
+void TestDbConnection::shouldInsertManyRowsInOneUnit()
+{
+    auto dm = makeDm();
+    DbConnection& db = dm->MyConnection1();
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.sangriareforco"_s.arg(m_db.name())), QString());
+    const QString head = u"INSERT INTO sangriareforco (tipo, data, descricao, valor) VALUES "_s;
+
+    // given more rows than one statement takes, with texts that need quoting, dates and nulls
+    QList<QVariantList> rows;
+    for (int i = 0; i < 2500; ++i)
+        rows.append({u"S"_s, QDate(2026, 3, 1).addDays(i % 30),
+                     i % 7 == 0 ? QVariant() : QVariant(u"O'Brien \"%1\" Conceição"_s.arg(i)), i * 0.01});
+    db.insertRows(u"linhas"_s, head, rows);
+
+    // then every row is stored as given
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.sangriareforco"_s.arg(m_db.name())).toInt(), 2500);
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.sangriareforco WHERE descricao IS NULL"_s.arg(m_db.name()))
+                 .toInt(),
+             358);
+    const QString last = u"`%1`.sangriareforco WHERE descricao LIKE '%\"2498\"%'"_s.arg(m_db.name());
+    QCOMPARE(m_db.scalar(u"SELECT descricao FROM "_s + last).toString(), u"O'Brien \"2498\" Conceição"_s);
+    QCOMPARE(m_db.scalar(u"SELECT data FROM "_s + last).toDate(), QDate(2026, 3, 9));
+    QCOMPARE(qRound(m_db.scalar(u"SELECT valor FROM "_s + last).toDouble() * 100), 2498);
+
+    // and inside a unit that fails, none of them is
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.sangriareforco"_s.arg(m_db.name())), QString());
+    QVERIFY_THROWS_EXCEPTION(DbError, db.transaction(u"unidade"_s, [&] {
+        db.insertRows(u"linhas"_s, head, rows);
+        db.query(u"erro"_s, u"select naoexiste from sangriareforco"_s);
+    }));
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.sangriareforco"_s.arg(m_db.name())).toInt(), 0);
+}
+
+void TestDbConnection::shouldMakeOnlyTheWorkTablesAStatementNames()
+{
+    // given a started data module: no work table made yet
+    auto dm = makeDm();
+    DbConnection& db = dm->MyConnection1();
+    for (const QString& table : schema::workTables())
+        QVERIFY2(!db.hasSessionTable(table), qPrintable(table));
+
+    // when a statement inside a unit names one (and a longer name that starts like it)
+    db.transaction(u"preenche"_s, [&] {
+        db.query(u"preenche"_s, u"insert into receberfunctempprazo (nomefuncionario) values ('a')"_s);
+        db.query(u"preenche"_s, u"insert into caixa (Descricao) values ('dentro da unidade')"_s);
+    });
+
+    // then that one is made, on this connection only, and the unit's rows are all stored
+    QVERIFY(db.hasSessionTable(u"receberfunctempprazo"_s));
+    QVERIFY(!db.hasSessionTable(u"receberfunctemp"_s));
+    QCOMPARE(db.scalar(u"leitura"_s, u"select count(*) from receberfunctempprazo"_s).toInt(), 1);
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.receberfunctempprazo"_s.arg(m_db.name())).toInt(), 0);
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.caixa WHERE Descricao = 'dentro da unidade'"_s.arg(m_db.name()))
+                 .toInt(),
+             1);
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa"_s.arg(m_db.name())), QString());
 }
 
 QTEST_GUILESS_MAIN(TestDbConnection)

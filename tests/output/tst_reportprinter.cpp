@@ -46,6 +46,7 @@ private Q_SLOTS:
     void shouldThrowWithoutMessageSink();
     void shouldPreviewOrPrintOnClose();
     void shouldReplaceAnEarlierFile();
+    void shouldHandOnEachFinishedPageAsTheTextFileHasIt();
 };
 
 void TestReportPrinter::shouldWriteRollReportWithoutAccents()
@@ -276,6 +277,46 @@ void TestReportPrinter::shouldReplaceAnEarlierFile()
     p.Imp(1, 1, u"segundo"_s);
     QVERIFY(p.GravarTexto(file));
     QCOMPARE(readFile(file), QByteArray("segundo\r\n"));
+}
+
+void TestReportPrinter::shouldHandOnEachFinishedPageAsTheTextFileHasIt()
+{
+    // given the same report written whole and handed on page by page: a short first page, an
+    // empty second page, a page longer than the page length and a last page
+    const auto write = [](ReportPrinter& p) {
+        p.TamanhoQteLinhas = 5;
+        p.TamanhoQteColunas = 20;
+        p.Abrir();
+        p.Imp(2, 3, u"um"_s);
+        p.Imp(2, 1, u"X"_s);
+        p.NovaPagina();
+        p.NovaPagina();
+        p.Imp(7, 1, u"três, além"_s);
+        p.ImpNumero(1, 5, 1234.5, u"#,##0.00"_s, TextStyle::Bold);
+        p.NovaPagina();
+        p.Imp(2, 2, u"fim"_s);
+    };
+    ReportPrinter whole;
+    write(whole);
+    const QString expected = whole.report().toText();
+    whole.Fechar();
+
+    QString handedOn;
+    QList<int> pageLengths;
+    ReportPrinter paged;
+    paged.setPageSink([&](const QStringList& lines) {
+        pageLengths << int(lines.size());
+        for (const QString& line : lines)
+            handedOn += line + u"\r\n"_s;
+    });
+    write(paged);
+    // pages already finished are handed on before the report ends
+    QCOMPARE(pageLengths, (QList<int>{5, 5, 7}));
+    paged.Fechar();
+
+    // then the lines are those of the text file, page after page
+    QCOMPARE(pageLengths, (QList<int>{5, 5, 7, 2}));
+    QCOMPARE(handedOn, expected);
 }
 
 QTEST_GUILESS_MAIN(TestReportPrinter)

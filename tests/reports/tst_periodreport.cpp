@@ -47,6 +47,8 @@ private Q_SLOTS:
     void shouldPlaceTheTotalsByThePageRule_data();
     void shouldPlaceTheTotalsByThePageRule();
     void shouldNeverPlaceALinePastThePageEnd();
+    void shouldPrintAlikeReadInPiecesOfAnySize_data();
+    void shouldPrintAlikeReadInPiecesOfAnySize();
     void shouldEditTheFirstBalanceRowOrAddOne();
     void shouldReadTheTypedPeriod_data();
     void shouldReadTheTypedPeriod();
@@ -56,7 +58,7 @@ private:
     void load(const QString& sql) { QCOMPARE(m_db.execScript(path(sql)), QString()); }
     // n cash entries of 10,00 and m cash exits of 1,00 in March.
     void addRows(int entries, int exits);
-    TextReport print(const Period& p, bool previous = true);
+    TextReport print(const Period& p, bool previous = true, int rowsPerRead = PeriodReport::kRowsPerRead);
 
     TestDatabase m_db{u"periodreport"_s};
     FixedClock m_clock{kNow};
@@ -98,12 +100,14 @@ void TestPeriodReport::addRows(int entries, int exits)
              QString());
 }
 
-TextReport TestPeriodReport::print(const Period& p, bool previous)
+TextReport TestPeriodReport::print(const Period& p, bool previous, int rowsPerRead)
 {
     ReportPrinter RD1;
     PeriodReport::configure(RD1);
     RD1.setOutput(&m_output);
-    return PeriodReport(*m_dm).print(RD1, p, previous);
+    PeriodReport report(*m_dm);
+    report.setRowsPerRead(rowsPerRead);
+    return report.print(RD1, p, previous);
 }
 
 void TestPeriodReport::shouldPrintThePeriodAsWorkedOut_data()
@@ -304,6 +308,71 @@ void TestPeriodReport::shouldLeaveThePrinterClosedWhenTheDatabaseFails()
     QVERIFY(m_output.previews.isEmpty());
     print({QDate(2026, 3, 10), QDate(2026, 3, 10)}, false);
     QCOMPARE(lines(m_output.previews.value(0)), expectedLines(u"periodo-saidas.txt"_s));
+}
+
+void TestPeriodReport::shouldPrintAlikeReadInPiecesOfAnySize_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("rowsPerRead");
+
+    const QDate march1(2026, 3, 1), march31(2026, 3, 31);
+    QTest::newRow("every kind, one row a read")
+        << u"periodo-tipos.sql"_s << QDate(2026, 3, 2) << QDate(2026, 3, 4) << u"periodo-tipos.txt"_s << 1;
+    QTest::newRow("three pages, 7 rows a read")
+        << u"periodo-paginas.sql"_s << march1 << march31 << u"periodo-paginas.txt"_s << 7;
+    QTest::newRow("three pages, a read ends on the last row")
+        << u"periodo-paginas.sql"_s << march1 << march31 << u"periodo-paginas.txt"_s << 80;
+    // kinds, conditions and descriptions that are null, or equal but for letter case or a
+    // trailing blank, in every order
+    QTest::newRow("null and look-alike keys, one row a read") << QString() << march1 << march31 << QString() << 1;
+    QTest::newRow("null and look-alike keys, 4 rows a read") << QString() << march1 << march31 << QString() << 4;
+}
+
+void TestPeriodReport::shouldPrintAlikeReadInPiecesOfAnySize()
+{
+    QFETCH(QString, rows);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, expected);
+    QFETCH(int, rowsPerRead);
+
+    // given a cash book
+    if (!rows.isEmpty()) {
+        load(rows);
+    } else {
+        const QStringList es = {u"NULL"_s, u"'E'"_s, u"'S'"_s, u"'e'"_s};
+        const QStringList condicao = {u"NULL"_s, u"'DINHEIRO'"_s, u"'dinheiro'"_s, u"'CHEQUE'"_s};
+        const QStringList descricao = {u"NULL"_s, u"'A'"_s, u"'a'"_s, u"'A '"_s, u"''"_s};
+        QStringList values;
+        int n = 0;
+        for (int round = 0; round < 2; ++round)
+            for (const QString& e : es)
+                for (const QString& c : condicao)
+                    for (const QString& d : descricao) {
+                        ++n;
+                        values << u"('2026-03-%1', %2, %3, 'DINHEIRO', %4, %5, 0, '%6')"_s.arg(1 + n % 28, 2, 10, QChar(u'0'))
+                                      .arg(e, c, d)
+                                      .arg(n)
+                                      .arg(n);
+                    }
+        QCOMPARE(m_db.exec(u"INSERT INTO caixa (Data, es, Condicao, especie, Descricao, Credito, Debito, CodigoNota) "
+                           "VALUES "_s +
+                           values.join(u", "_s)),
+                 QString());
+    }
+    const Period period{start, end};
+    const QStringList inOneRead = lines(print(period));
+
+    // when it is read in pieces
+    const QStringList inPieces = lines(print(period, true, rowsPerRead));
+
+    // then the pages are the same
+    QCOMPARE(inPieces, inOneRead);
+    if (!expected.isEmpty())
+        QCOMPARE(inPieces, expectedLines(expected));
 }
 
 QTEST_GUILESS_MAIN(TestPeriodReport)
