@@ -111,15 +111,24 @@ int weekday(int days)
 
 // --- output -----------------------------------------------------------------------------------
 
+std::vector<std::string>& loadStatements()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
 // One table file. Fields are written in the order of the LOAD DATA column list of the loader.
 class Table {
 public:
-    Table(const std::filesystem::path& path)
-        : m_path(path)
+    // Also notes the table's LOAD DATA statement, with the columns in the order they are written.
+    Table(const std::filesystem::path& folder, const char* name, const char* columns)
+        : m_path(folder / (std::string(name) + ".tsv"))
     {
-        m_file = std::fopen(path.c_str(), "wb");
+        loadStatements().push_back(std::string("LOAD DATA LOCAL INFILE '") + name + ".tsv' INTO TABLE " + name +
+                                   " CHARACTER SET utf8mb4 (" + columns + ");");
+        m_file = std::fopen(m_path.c_str(), "wb");
         if (!m_file) {
-            std::fprintf(stderr, "Não foi possível criar %s\n", path.c_str());
+            std::fprintf(stderr, "Não foi possível criar %s\n", m_path.c_str());
             std::exit(1);
         }
         m_buffer.reserve(1 << 20);
@@ -377,13 +386,13 @@ public:
     explicit Generator(const Options& o)
         : m_o(o)
         , m_rng(o.seed)
-        , m_caixa(o.out / "caixa.tsv")
-        , m_saida(o.out / "saida.tsv")
-        , m_itens(o.out / "itenssaida.tsv")
-        , m_receber(o.out / "receber.tsv")
-        , m_abre(o.out / "abrefechacaixa.tsv")
-        , m_sangria(o.out / "sangriareforco.tsv")
-        , m_notas(o.out / "itensnota.tsv")
+        , m_caixa(o.out, "caixa", "Controle, CodigoNota, CodigoCliente, CodigoFuncionario, Descricao, Data, Credito, Debito, valor, Opcao, Tipo, Usuario, Tp, Condicao, Hora, Turno, especie, codigofilial, filial, es, nfce, serienfce, NomeFuncionario, NomeFunciionario, troco, TipoNotaFiscal, NFCancelada, idAberturaCaixa, NumCaixa, datamovimento")
+        , m_saida(o.out, "saida", "Codigonota, Data, Desconto, Total, turno, nfce, serienfce, tiponotafiscal, nfcancelada, usuario")
+        , m_itens(o.out, "itenssaida", "Contador, Codigonota, Data, Codigoproduto, Produto, CodigoGrupo, Grupo, DescParcela, Qt, Preco, desconto, PrecoCusto, CodigoFuncionario, nomefunciionario, Codigocliente, Cliente, hora, codigofilial, filial, Turno, NFCancelada, nfce, UN, precocheio, tiponotafiscal")
+        , m_receber(o.out, "receber", "Controle, CodigoNota, CodigoCliente, CodigoFuncionario, nome, NomeCliente, DataEmissao, DataVenc, DataQuitacao, Valor, TotalPg, especie, opcaovenda, turno, nfce, nfcancelada, tiponotafiscal")
+        , m_abre(o.out, "abrefechacaixa", "Controle, NumCaixa, DataAbertura, HoraAbertura, UsuarioCaixa, turno, maquina, troco, DataFechamento, HoraFechamento, UsuarioFechamento, codigofilial, filial, descturno")
+        , m_sangria(o.out, "sangriareforco", "id, tipo, data, descricao, usuario, especie, datamovimento, hora, valor")
+        , m_notas(o.out, "itensnota", "Controle, Codigonota, Data, Codigoproduto, Produto, Qt, Preco, usuario, nfcancelada, turno")
     {
     }
 
@@ -404,7 +413,7 @@ private:
     void reference()
     {
         {
-            Table t(m_o.out / "configuracao.tsv");
+            Table t(m_o.out, "configuracao", "Controle, Nome, Endereco, Bairro, Cidade, Estado, Cep, Tel1, Tel2, Fax, Email, Setor, Cpf, Cnpj, Insc, NomeResponsavel, Email02");
             t.integer(1).text(kStore).text("Avenida Brasil, 1500").text("Centro").text("Campinas").text("SP")
                 .text("13010000").text("(19) 3232-4000").text("(19) 3232-4001").text("").text("contato@boacompra.example")
                 .text("VAREJO").text("").text("12345678000190").text("244123456119").text("Márcia Albuquerque")
@@ -412,12 +421,12 @@ private:
             t.end();
         }
         {
-            Table t(m_o.out / "filial.tsv");
+            Table t(m_o.out, "filial", "Codigofilial, Nomefilial, Obs");
             t.integer(1).text(kBranch).text("Loja principal");
             t.end();
         }
         {
-            Table t(m_o.out / "turno.tsv");
+            Table t(m_o.out, "turno", "controle, descricao, horaabertura, horafechamento");
             for (const Shift& s : kShifts) {
                 t.integer(s.controle).text(s.name).text(s.opens).text(s.closes);
                 t.end();
@@ -430,7 +439,7 @@ private:
         for (int i = 0; i < 3; ++i)
             m_cashiers.push_back({22 + i, "CAIXA" + std::to_string(i + 1)});
         {
-            Table t(m_o.out / "funcionario.tsv");
+            Table t(m_o.out, "funcionario", "Codigofuncionario, nomefuncionario, Ativo");
             for (const Employee& e : m_sellers) {
                 t.integer(e.code).text(e.name).text(e.code == 17 ? "N" : "S");
                 t.end();
@@ -443,7 +452,7 @@ private:
             }
         }
         {
-            Table t(m_o.out / "setup_i.tsv");
+            Table t(m_o.out, "setup_i", "Codigo, USUARIO, setor, SENHA, contrasenha, CODFUN, apelido");
             t.integer(1).text("GERENTE").text("GERENCIAL").text("1234").text("").text("021").text("Márcia");
             t.end();
             for (int i = 0; i < 3; ++i) {
@@ -453,14 +462,14 @@ private:
             }
         }
         {
-            Table t(m_o.out / "grupo.tsv");
+            Table t(m_o.out, "grupo", "codigogrupo, descricao");
             for (const Group& g : kGroups) {
                 t.integer(g.code).text(g.name);
                 t.end();
             }
         }
         {
-            Table t(m_o.out / "produto.tsv");
+            Table t(m_o.out, "produto", "controle, codigoproduto, descricao, codigogrupo, descricaogrupo, quantidade, Estminimo, QtMinima, un");
             for (int i = 0; i < 2000; ++i) {
                 Product p;
                 p.code = 1001 + i;
@@ -480,7 +489,7 @@ private:
             }
         }
         {
-            Table t(m_o.out / "saldoinicial.tsv");
+            Table t(m_o.out, "saldoinicial", "id, saldoinicial, data, saldofinal");
             t.integer(1).cents(50000).date(toDays({kYear - 1, 12, 31})).cents(50000);
             t.end();
         }
@@ -864,5 +873,11 @@ int main(int argc, char** argv)
         usage();
     std::filesystem::create_directories(o.out);
     Generator(o).run();
-    return 0;
+    // One statement a line, run from the data folder: the loader may run lines in parallel.
+    std::FILE* load = std::fopen((o.out / "carga.sql").c_str(), "wb");
+    if (!load)
+        return 1;
+    for (const std::string& statement : loadStatements())
+        std::fprintf(load, "%s\n", statement.c_str());
+    return std::fclose(load) == 0 ? 0 : 1;
 }
