@@ -4,7 +4,8 @@
 //
 // Every run is a child process: wall time from fork to exit, peak RSS from wait4. A run that
 // passes the time limit is killed and the command is not run again at that scale, so the bench
-// always ends.
+// always ends. The whole `./run bench` has a deadline too (--prazo): when it draws near, the
+// limit of a run shrinks to what is left, keeping a little for the measurements still to come.
 
 #include <sys/resource.h>
 #include <sys/utsname.h>
@@ -60,6 +61,8 @@ struct Options {
     // A first run longer than this is not repeated: the bench has to end in its time.
     double repeatUnder = 10;
     double preparation = -1;
+    // Seconds for the whole ./run bench, preparation included.
+    double deadline = 1140;
 };
 
 [[noreturn]] void usage(const std::string& problem)
@@ -68,7 +71,7 @@ struct Options {
                  "%s\nuso: caixa-bench --bin PASTA --pisos floors.sql --resultados results.md --trabalho PASTA "
                  "--porta P --senha S --banco NOME --ini PASTA [--banco-pequeno NOME --ini-pequeno PASTA "
                  "--escala-pequena F] [--escala F] [--rodadas N] [--rodadas-pequena N] [--limite S] "
-                 "[--repetir-ate S] [--preparo S]\n",
+                 "[--repetir-ate S] [--preparo S] [--prazo S]\n",
                  problem.c_str());
     std::exit(2);
 }
@@ -117,6 +120,8 @@ Options parse(int argc, char** argv)
             o.repeatUnder = std::atof(v.c_str());
         else if (a == "--preparo")
             o.preparation = std::atof(v.c_str());
+        else if (a == "--prazo")
+            o.deadline = std::atof(v.c_str());
         else
             usage("Opção desconhecida: " + a);
     }
@@ -319,6 +324,7 @@ struct Measure {
     std::vector<double> floors;
     double rss = 0;
     bool timedOut = false;
+    double limit = 0; // of the run that was stopped
     std::string error;
 
     bool ok() const { return !times.empty() && error.empty() && !timedOut; }
@@ -344,7 +350,8 @@ public:
 
     int run()
     {
-        const auto started = std::chrono::steady_clock::now();
+        m_started = std::chrono::steady_clock::now();
+        m_pending = int(commands().size()) * (m_o.small ? 2 : 1);
         // Counted before anything runs: the program's start-up purges old sessions.
         m_bigCounts = counts(m_o.big);
         if (m_o.small)
@@ -361,7 +368,7 @@ public:
             big[c.label] = measure(c, m_o.big, m_o.runs);
         const StartUp start = startUp();
 
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
         const std::string table = render(big, small, start);
         std::fputs(table.c_str(), stdout);
         writeResults(table, elapsed);
@@ -396,17 +403,24 @@ private:
         Measure m;
         const fs::path errors = m_o.work / "stderr.txt";
         for (int i = 0; i < runs; ++i) {
+            const double limit = limitNow();
+            if (limit < 1) {
+                m.timedOut = true;
+                m.limit = 0;
+                break;
+            }
             // The floor first: both then find the same rows in the server's memory.
-            const Run f = runChild(floorArgs(c, db), errors, m_o.limit);
+            const Run f = runChild(floorArgs(c, db), errors, limit);
             if (f.exitCode != 0 && !f.timedOut) {
                 m.error = "piso falhou: " + lastLines(readFile(errors), 3);
                 break;
             }
             m.floors.push_back(f.seconds);
-            const Run p = runChild(programArgs(c, db), errors, m_o.limit);
+            const Run p = runChild(programArgs(c, db), errors, limitNow());
             m.rss = std::max(m.rss, p.rssMiB);
             if (p.timedOut) {
                 m.timedOut = true;
+                m.limit = p.seconds;
                 break;
             }
             if (p.exitCode != 0) {
@@ -417,15 +431,31 @@ private:
             if (p.seconds > m_o.repeatUnder)
                 break;
         }
-        std::fprintf(stderr, "[bench]   %-30s %s\n", c.label.c_str(), summary(m).c_str());
+        // Padded by characters, not bytes: the labels have accents.
+        std::string label = c.label;
+        const auto width = std::count_if(label.begin(), label.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+        label.append(std::size_t(std::max<std::ptrdiff_t>(0, 30 - width)), ' ');
+        std::fprintf(stderr, "[bench]   %s %s\n", label.c_str(), summary(m).c_str());
+        --m_pending;
         return m;
+    }
+
+    // The limit of the next run: the configured one, or less when the deadline draws near
+    // (a few seconds are kept for each measurement still to come and for the start-up).
+    double limitNow() const
+    {
+        const double used = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+        const double left = m_o.deadline - std::max(0.0, m_o.preparation) - used - 5.0 * m_pending - 15;
+        return std::min(m_o.limit, left);
     }
 
     std::string summary(const Measure& m) const
     {
         char buf[160];
+        if (m.timedOut && m.limit < 1)
+            return "não rodou: o prazo do bench acabou";
         if (m.timedOut)
-            std::snprintf(buf, sizeof buf, "> %.0f s (interrompido)", m_o.limit);
+            std::snprintf(buf, sizeof buf, "> %.0f s (interrompido)", m.limit);
         else if (!m.error.empty())
             return "erro: " + m.error;
         else
@@ -489,7 +519,7 @@ private:
     std::string cell(const Measure& m) const
     {
         if (m.timedOut)
-            return "> " + seconds(m_o.limit);
+            return m.limit < 1 ? "sem prazo" : "> " + seconds(m.limit);
         if (!m.error.empty())
             return "erro";
         return seconds(median(m.times));
@@ -500,8 +530,8 @@ private:
     {
         std::ostringstream t;
         const std::string smallLabel = m_o.small ? m_o.small->label : "";
-        t << "| comando | programa (s) | piso (s) | razão | RSS máx. (MiB) | programa a " << smallLabel
-          << " (s) | crescimento | rodadas | metas |\n";
+        t << "| comando | programa (s) | piso (s) | razão | RSS máx. (MiB) | programa a 1/16 (s) | crescimento (cheia / 1/16) | "
+             "rodadas (cheia / 1/16) | metas |\n";
         t << "|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
         for (const Command& c : commands()) {
             const Measure& b = big[c.label];
@@ -619,7 +649,8 @@ private:
         if (m_o.small)
             md << " e de " << m_o.smallRuns << " (escala " << m_o.small->label << ")";
         md << "; uma só quando a primeira passa de " << seconds(m_o.repeatUnder) << " s; limite de "
-           << seconds(m_o.limit) << " s por rodada\n";
+           << seconds(m_o.limit) << " s por rodada (menos, perto do prazo de " << seconds(m_o.deadline)
+           << " s do bench inteiro)\n";
         md << "- Piso: o cliente `mariadb` lendo as mesmas linhas (`bench/floors.sql`); razão = programa / piso\n";
         md << "- Metas: razão ≤ 2 (`diario`, `resumo`) e ≤ 1,5 (`periodo` de um mês, `fluxo`, `anual`); "
               "crescimento (escala cheia / pequena) ≤ 20×; RSS máx. ≤ 100 MiB; partida < 0,5 s\n";
@@ -635,6 +666,8 @@ private:
     Options m_o;
     std::map<std::string, std::string> m_floors;
     std::string m_bigCounts, m_smallCounts;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    int m_pending = 0; // measurements not yet made
 };
 
 } // namespace
