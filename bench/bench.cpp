@@ -405,8 +405,11 @@ private:
         for (int i = 0; i < runs; ++i) {
             const double limit = limitNow();
             if (limit < 1) {
-                m.timedOut = true;
-                m.limit = 0;
+                // Out of time: the runs already made stand; with none, the command is reported as not run.
+                if (m.times.empty()) {
+                    m.timedOut = true;
+                    m.limit = 0;
+                }
                 break;
             }
             // The floor first: both then find the same rows in the server's memory.
