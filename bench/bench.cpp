@@ -261,9 +261,9 @@ std::string capture(const std::vector<std::string>& args)
 struct Command {
     std::string label;
     std::vector<std::string> args;
-    bool fiscalA;         // the shift reports print only with the fiscal filter "A"
-    std::string floor;    // block of floors.sql
-    double maxRatio;      // 0: no ratio goal
+    bool fiscalA;      // the shift reports print only with the fiscal filter "A"
+    std::string floor; // block of floors.sql
+    double maxRatio;   // 0: no ratio goal
 };
 
 const std::vector<Command>& commands()
@@ -395,7 +395,7 @@ private:
             std::exit(1);
         }
         return {"/usr/bin/mariadb", "--no-defaults", "-h127.0.0.1", "-P" + m_o.port, "-uroot", "-p" + m_o.password,
-                "--batch", db.name, "-e", it->second};
+                "--batch",          db.name,         "-e",          it->second};
     }
 
     Measure measure(const Command& c, const Database& db, int runs)
@@ -484,8 +484,7 @@ private:
         const fs::path exe = folder / "caixa-inicio";
         std::error_code ec;
         fs::copy_file(m_o.bin / "caixa", exe, fs::copy_options::overwrite_existing, ec);
-        fs::copy_file(m_o.big.iniFolder / "Admin.ini", folder / "Admin.ini", fs::copy_options::overwrite_existing,
-                      ec);
+        fs::copy_file(m_o.big.iniFolder / "Admin.ini", folder / "Admin.ini", fs::copy_options::overwrite_existing, ec);
         if (ec) {
             s.error = "não foi possível preparar " + folder.string() + ": " + ec.message();
             return s;
@@ -581,8 +580,8 @@ private:
                     goals += (i ? "; " : "") + missed[i];
             }
             t << "| `" << c.label << "` | " << cell(b) << " | " << (b.floors.empty() ? "—" : seconds(floor)) << " | "
-              << ratio << " | " << rss << " | " << (s ? cell(*s) : "—") << " | " << growth << " | "
-              << b.times.size() << (s ? " / " + std::to_string(s->times.size()) : "") << " | " << goals << " |\n";
+              << ratio << " | " << rss << " | " << (s ? cell(*s) : "—") << " | " << growth << " | " << b.times.size()
+              << (s ? " / " + std::to_string(s->times.size()) : "") << " | " << goals << " |\n";
         }
         for (const Command& c : commands()) {
             const Measure& b = big[c.label];
@@ -596,8 +595,8 @@ private:
             t << "**não medida**: " << start.error << "\n";
         } else {
             const double m = median(start.times);
-            t << seconds(m) << " s (mediana de " << start.times.size() << "; meta < " << kMaxStartSeconds << " s: "
-              << (m < kMaxStartSeconds ? "sim" : "**não**") << ")\n";
+            t << seconds(m) << " s (mediana de " << start.times.size() << "; meta < " << kMaxStartSeconds
+              << " s: " << (m < kMaxStartSeconds ? "sim" : "**não**") << ")\n";
         }
         return t.str();
     }
@@ -658,8 +657,8 @@ private:
         md << "- Metas: razão ≤ 2 (`diario`, `resumo`) e ≤ 1,5 (`periodo` de um mês, `fluxo`, `anual`); "
               "crescimento (escala cheia / pequena) ≤ 20×; RSS máx. ≤ 100 MiB; partida < 0,5 s\n";
         if (m_o.preparation >= 0)
-            md << "- Preparo (compilação, geração, carga): " << seconds(m_o.preparation) << " s; medições: "
-               << seconds(elapsed) << " s\n";
+            md << "- Preparo (compilação, geração, carga): " << seconds(m_o.preparation)
+               << " s; medições: " << seconds(elapsed) << " s\n";
         md << "\n" << table;
         std::ofstream out(m_o.results);
         out << md.str();

@@ -278,15 +278,15 @@ struct Group {
 };
 
 constexpr Group kGroups[] = {
-    {1, "CALÇADOS"},  {2, "CONFECÇÃO"},  {3, "ACESSÓRIOS"}, {4, "CAMA MESA E BANHO"}, {5, "UTILIDADES"},
-    {6, "PERFUMARIA"}, {7, "INFANTIL"},  {8, "ESPORTES"},   {9, "BRINQUEDOS"},        {10, "ELETRÔNICOS"},
-    {11, "PAPELARIA"}, {12, "MERCEARIA"},
+    {1, "CALÇADOS"},   {2, "CONFECÇÃO"},    {3, "ACESSÓRIOS"}, {4, "CAMA MESA E BANHO"},
+    {5, "UTILIDADES"}, {6, "PERFUMARIA"},   {7, "INFANTIL"},   {8, "ESPORTES"},
+    {9, "BRINQUEDOS"}, {10, "ELETRÔNICOS"}, {11, "PAPELARIA"}, {12, "MERCEARIA"},
 };
 
 struct Product {
     int code;
     std::string name;
-    int group; // index into kGroups, -1 without a group
+    int group;       // index into kGroups, -1 without a group
     long long price; // cents
     bool kg;
 };
@@ -327,8 +327,7 @@ constexpr Payment kReceipts[] = {
     {"RECEBIMENTO PARCELA", "CHEQUE", "Recebimento Crediario Cheque", 0.03, false},
 };
 
-template <typename T, std::size_t N>
-const T& pick(Rng& rng, const T (&options)[N])
+template <typename T, std::size_t N> const T& pick(Rng& rng, const T (&options)[N])
 {
     double total = 0;
     for (const T& o : options)
@@ -342,18 +341,19 @@ const T& pick(Rng& rng, const T (&options)[N])
     return options[N - 1];
 }
 
-const char* const kFirstNames[] = {"ANA",    "CARLOS",  "JOÃO",   "MARIA",  "JOSÉ",   "FERNANDA", "PAULO",
-                                   "JULIANA", "MARCOS", "PATRÍCIA", "RAFAEL", "LUCIANA", "ANDRÉ",   "CAMILA",
-                                   "RODRIGO", "BEATRIZ", "LUCAS",  "ALINE",  "MÁRCIO", "VANESSA"};
-const char* const kLastNames[] = {"SOUZA",  "LIMA",    "CONCEIÇÃO", "SILVA", "OLIVEIRA", "SANTOS", "PEREIRA",
-                                  "COSTA",  "ALMEIDA", "RIBEIRO",  "GOMES", "MARTINS",  "ARAÚJO", "BARBOSA"};
-const char* const kProductWords[] = {"TÊNIS",  "SANDÁLIA", "CAMISETA", "CALÇA",  "CINTO",   "MEIA",    "BOLSA",
-                                     "TOALHA", "LENÇOL",   "CANECA",   "PANELA", "PERFUME", "SABONETE", "BONÉ",
-                                     "BERMUDA", "VESTIDO", "CARRINHO", "BOLA",   "FONE",    "CADERNO", "CAFÉ"};
+const char* const kFirstNames[] = {"ANA",     "CARLOS",  "JOÃO",     "MARIA",  "JOSÉ",    "FERNANDA", "PAULO",
+                                   "JULIANA", "MARCOS",  "PATRÍCIA", "RAFAEL", "LUCIANA", "ANDRÉ",    "CAMILA",
+                                   "RODRIGO", "BEATRIZ", "LUCAS",    "ALINE",  "MÁRCIO",  "VANESSA"};
+const char* const kLastNames[] = {"SOUZA", "LIMA",    "CONCEIÇÃO", "SILVA", "OLIVEIRA", "SANTOS", "PEREIRA",
+                                  "COSTA", "ALMEIDA", "RIBEIRO",   "GOMES", "MARTINS",  "ARAÚJO", "BARBOSA"};
+const char* const kProductWords[] = {"TÊNIS",   "SANDÁLIA", "CAMISETA", "CALÇA",  "CINTO",   "MEIA",     "BOLSA",
+                                     "TOALHA",  "LENÇOL",   "CANECA",   "PANELA", "PERFUME", "SABONETE", "BONÉ",
+                                     "BERMUDA", "VESTIDO",  "CARRINHO", "BOLA",   "FONE",    "CADERNO",  "CAFÉ"};
 const char* const kProductKinds[] = {"MASCULINO", "FEMININO", "INFANTIL", "ALGODÃO", "COURO",  "ESPORTIVO",
                                      "CLÁSSICO",  "PREMIUM",  "BÁSICO",   "LUXO",    "CASUAL", "TRADICIONAL"};
-const char* const kExpenses[] = {"COMPRA DE MATERIAL DE LIMPEZA", "CAFÉ E AÇÚCAR", "FRETE DE ENTREGA",
-                                 "CONSERTO DA PORTA", "MATERIAL DE ESCRITÓRIO", "LANCHE DOS FUNCIONÁRIOS"};
+const char* const kExpenses[] = {
+    "COMPRA DE MATERIAL DE LIMPEZA", "CAFÉ E AÇÚCAR",          "FRETE DE ENTREGA", "CONSERTO DA PORTA",
+    "MATERIAL DE ESCRITÓRIO",        "LANCHE DOS FUNCIONÁRIOS"};
 
 struct Options {
     std::filesystem::path out;
@@ -386,13 +386,23 @@ public:
     explicit Generator(const Options& o)
         : m_o(o)
         , m_rng(o.seed)
-        , m_caixa(o.out, "caixa", "Controle, CodigoNota, CodigoCliente, CodigoFuncionario, Descricao, Data, Credito, Debito, valor, Opcao, Tipo, Usuario, Tp, Condicao, Hora, Turno, especie, codigofilial, filial, es, nfce, serienfce, NomeFuncionario, NomeFunciionario, troco, TipoNotaFiscal, NFCancelada, idAberturaCaixa, NumCaixa, datamovimento")
-        , m_saida(o.out, "saida", "Codigonota, Data, Desconto, Total, turno, nfce, serienfce, tiponotafiscal, nfcancelada, usuario")
-        , m_itens(o.out, "itenssaida", "Contador, Codigonota, Data, Codigoproduto, Produto, CodigoGrupo, Grupo, DescParcela, Qt, Preco, desconto, PrecoCusto, CodigoFuncionario, nomefunciionario, Codigocliente, Cliente, hora, codigofilial, filial, Turno, NFCancelada, nfce, UN, precocheio, tiponotafiscal")
-        , m_receber(o.out, "receber", "Controle, CodigoNota, CodigoCliente, CodigoFuncionario, nome, NomeCliente, DataEmissao, DataVenc, DataQuitacao, Valor, TotalPg, especie, opcaovenda, turno, nfce, nfcancelada, tiponotafiscal")
-        , m_abre(o.out, "abrefechacaixa", "Controle, NumCaixa, DataAbertura, HoraAbertura, UsuarioCaixa, turno, maquina, troco, DataFechamento, HoraFechamento, UsuarioFechamento, codigofilial, filial, descturno")
+        , m_caixa(
+              o.out, "caixa",
+              "Controle, CodigoNota, CodigoCliente, CodigoFuncionario, Descricao, Data, Credito, Debito, valor, Opcao, Tipo, Usuario, Tp, Condicao, Hora, Turno, especie, codigofilial, filial, es, nfce, serienfce, NomeFuncionario, NomeFunciionario, troco, TipoNotaFiscal, NFCancelada, idAberturaCaixa, NumCaixa, datamovimento")
+        , m_saida(o.out, "saida",
+                  "Codigonota, Data, Desconto, Total, turno, nfce, serienfce, tiponotafiscal, nfcancelada, usuario")
+        , m_itens(
+              o.out, "itenssaida",
+              "Contador, Codigonota, Data, Codigoproduto, Produto, CodigoGrupo, Grupo, DescParcela, Qt, Preco, desconto, PrecoCusto, CodigoFuncionario, nomefunciionario, Codigocliente, Cliente, hora, codigofilial, filial, Turno, NFCancelada, nfce, UN, precocheio, tiponotafiscal")
+        , m_receber(
+              o.out, "receber",
+              "Controle, CodigoNota, CodigoCliente, CodigoFuncionario, nome, NomeCliente, DataEmissao, DataVenc, DataQuitacao, Valor, TotalPg, especie, opcaovenda, turno, nfce, nfcancelada, tiponotafiscal")
+        , m_abre(
+              o.out, "abrefechacaixa",
+              "Controle, NumCaixa, DataAbertura, HoraAbertura, UsuarioCaixa, turno, maquina, troco, DataFechamento, HoraFechamento, UsuarioFechamento, codigofilial, filial, descturno")
         , m_sangria(o.out, "sangriareforco", "id, tipo, data, descricao, usuario, especie, datamovimento, hora, valor")
-        , m_notas(o.out, "itensnota", "Controle, Codigonota, Data, Codigoproduto, Produto, Qt, Preco, usuario, nfcancelada, turno")
+        , m_notas(o.out, "itensnota",
+                  "Controle, Codigonota, Data, Codigoproduto, Produto, Qt, Preco, usuario, nfcancelada, turno")
     {
     }
 
@@ -413,10 +423,25 @@ private:
     void reference()
     {
         {
-            Table t(m_o.out, "configuracao", "Controle, Nome, Endereco, Bairro, Cidade, Estado, Cep, Tel1, Tel2, Fax, Email, Setor, Cpf, Cnpj, Insc, NomeResponsavel, Email02");
-            t.integer(1).text(kStore).text("Avenida Brasil, 1500").text("Centro").text("Campinas").text("SP")
-                .text("13010000").text("(19) 3232-4000").text("(19) 3232-4001").text("").text("contato@boacompra.example")
-                .text("VAREJO").text("").text("12345678000190").text("244123456119").text("Márcia Albuquerque")
+            Table t(
+                m_o.out, "configuracao",
+                "Controle, Nome, Endereco, Bairro, Cidade, Estado, Cep, Tel1, Tel2, Fax, Email, Setor, Cpf, Cnpj, Insc, NomeResponsavel, Email02");
+            t.integer(1)
+                .text(kStore)
+                .text("Avenida Brasil, 1500")
+                .text("Centro")
+                .text("Campinas")
+                .text("SP")
+                .text("13010000")
+                .text("(19) 3232-4000")
+                .text("(19) 3232-4001")
+                .text("")
+                .text("contato@boacompra.example")
+                .text("VAREJO")
+                .text("")
+                .text("12345678000190")
+                .text("244123456119")
+                .text("Márcia Albuquerque")
                 .text("financeiro@boacompra.example");
             t.end();
         }
@@ -456,8 +481,13 @@ private:
             t.integer(1).text("GERENTE").text("GERENCIAL").text("1234").text("").text("021").text("Márcia");
             t.end();
             for (int i = 0; i < 3; ++i) {
-                t.integer(2 + i).text(m_cashiers[std::size_t(i)].name).text("CAIXA").text("1111").text("")
-                    .text("02" + std::to_string(2 + i)).text("Operador do caixa");
+                t.integer(2 + i)
+                    .text(m_cashiers[std::size_t(i)].name)
+                    .text("CAIXA")
+                    .text("1111")
+                    .text("")
+                    .text("02" + std::to_string(2 + i))
+                    .text("Operador do caixa");
                 t.end();
             }
         }
@@ -469,7 +499,9 @@ private:
             }
         }
         {
-            Table t(m_o.out, "produto", "controle, codigoproduto, descricao, codigogrupo, descricaogrupo, quantidade, Estminimo, QtMinima, un");
+            Table t(
+                m_o.out, "produto",
+                "controle, codigoproduto, descricao, codigogrupo, descricaogrupo, quantidade, Estminimo, QtMinima, un");
             for (int i = 0; i < 2000; ++i) {
                 Product p;
                 p.code = 1001 + i;
@@ -560,10 +592,35 @@ private:
         const int closing = (s.start + s.length - 60 + m_rng.between(0, 900)) % 86400;
 
         // The change fund, as the opening writes it.
-        m_caixa.integer(++m_controle).text(std::to_string(session)).integer(9999).integer(cashier.code).text("TROCO")
-            .date(day).cents(change).cents(0).cents(change).text("2").text("CREDITO").text(cashier.name).text("1")
-            .text("TROCO").time(opening).null().text("AD.TROCO").integer(1).text(kBranchUpper).text("E").null().null()
-            .text(cashier.name).text(cashier.name).cents(change).null().text("N").integer(session).text(kNumCaixa)
+        m_caixa.integer(++m_controle)
+            .text(std::to_string(session))
+            .integer(9999)
+            .integer(cashier.code)
+            .text("TROCO")
+            .date(day)
+            .cents(change)
+            .cents(0)
+            .cents(change)
+            .text("2")
+            .text("CREDITO")
+            .text(cashier.name)
+            .text("1")
+            .text("TROCO")
+            .time(opening)
+            .null()
+            .text("AD.TROCO")
+            .integer(1)
+            .text(kBranchUpper)
+            .text("E")
+            .null()
+            .null()
+            .text(cashier.name)
+            .text(cashier.name)
+            .cents(change)
+            .null()
+            .text("N")
+            .integer(session)
+            .text(kNumCaixa)
             .date(day);
         m_caixa.end();
 
@@ -618,9 +675,20 @@ private:
         while (nextEvent < events.size())
             event(events[nextEvent++], s, session);
 
-        m_abre.integer(session).text(kNumCaixa).date(day).time(opening).text(cashier.name).integer(s.controle)
-            .text("CAIXA01-caixa").cents(change).date(closeDays).time(closing).text(m_manager.name).integer(1)
-            .text(kBranchUpper).text(s.name);
+        m_abre.integer(session)
+            .text(kNumCaixa)
+            .date(day)
+            .time(opening)
+            .text(cashier.name)
+            .integer(s.controle)
+            .text("CAIXA01-caixa")
+            .cents(change)
+            .date(closeDays)
+            .time(closing)
+            .text(m_manager.name)
+            .integer(1)
+            .text(kBranchUpper)
+            .text(s.name);
         m_abre.end();
     }
 
@@ -663,9 +731,9 @@ private:
             register_('R', e, "REFORÇO DE TROCO", "REFORÇO");
             return;
         case 4:
-            cashRow(e, m_sellers[std::size_t(m_rng.below(20))], nullptr, "DEVOLUÇÃO DE MERCADORIA", 0, e.cents,
-                    nullptr, "DEBITO", "CAIXA1", nullptr, "DINHEIRO", "DEVOLUCAO", "S",
-                    std::to_string(s.controle).c_str(), session, m_rng.between(1, 5000));
+            cashRow(e, m_sellers[std::size_t(m_rng.below(20))], nullptr, "DEVOLUÇÃO DE MERCADORIA", 0, e.cents, nullptr,
+                    "DEBITO", "CAIXA1", nullptr, "DINHEIRO", "DEVOLUCAO", "S", std::to_string(s.controle).c_str(),
+                    session, m_rng.between(1, 5000));
             return;
         case 5:
             cashRow(e, who, nullptr, "PAGAMENTO FORNECEDOR", 0, e.cents, nullptr, "DEBITO", "GERENTE", nullptr,
@@ -673,8 +741,8 @@ private:
             return;
         case 6:
             cashRow(e, m_sellers[std::size_t(m_rng.below(20))], nullptr, "BOLETO RECEBIDO", e.cents, 0, nullptr,
-                    "CREDITO", "CAIXA1", nullptr, "BOLETO", "BOLETO", "E", std::to_string(s.controle).c_str(),
-                    session, m_rng.between(1, 5000));
+                    "CREDITO", "CAIXA1", nullptr, "BOLETO", "BOLETO", "E", std::to_string(s.controle).c_str(), session,
+                    m_rng.between(1, 5000));
             return;
         case 7:
             cashRow(e, m_sellers[std::size_t(m_rng.below(20))], nullptr, "DIFERENÇA NA TROCA", e.cents, 0, nullptr,
@@ -686,8 +754,15 @@ private:
 
     void register_(char tipo, const CashEvent& e, const char* descricao, const char* especie)
     {
-        m_sangria.integer(++m_sangriaId).text(std::string(1, tipo)).date(e.days).text(descricao).text("GERENTE")
-            .text(especie).date(e.days).time(e.seconds).cents(e.cents);
+        m_sangria.integer(++m_sangriaId)
+            .text(std::string(1, tipo))
+            .date(e.days)
+            .text(descricao)
+            .text("GERENTE")
+            .text(especie)
+            .date(e.days)
+            .time(e.seconds)
+            .cents(e.cents);
         m_sangria.end();
     }
 
@@ -699,15 +774,27 @@ private:
         Table& t = m_caixa;
         t.integer(++m_controle);
         nota ? t.text(nota) : t.null();
-        t.integer(client).integer(who.code).text(descricao).date(e.days).cents(credito).cents(debito)
-            .cents(credito + debito);
+        t.integer(client).integer(who.code).text(descricao).date(e.days).cents(credito).cents(debito).cents(credito +
+                                                                                                            debito);
         opcao ? t.text(opcao) : t.null();
         t.text(tipo).text(usuario);
         tp ? t.text(tp) : t.null();
         t.text(condicao).time(e.seconds);
         turno ? t.text(turno) : t.null();
-        t.text(especie).integer(1).text(kBranch).text(es).null().null().text(who.name).text(who.name).cents(0).null()
-            .text("N").integer(session).text(kNumCaixa).date(e.days);
+        t.text(especie)
+            .integer(1)
+            .text(kBranch)
+            .text(es)
+            .null()
+            .null()
+            .text(who.name)
+            .text(who.name)
+            .cents(0)
+            .null()
+            .text("N")
+            .integer(session)
+            .text(kNumCaixa)
+            .date(e.days);
         t.end();
     }
 
@@ -729,7 +816,8 @@ private:
         const int items = itemsPerSale();
         for (int i = 0; i < items; ++i) {
             const Product& p = product();
-            const long long qt = p.kg ? m_rng.between(100, 3000) : 1000LL * (m_rng.chance(0.8) ? 1 : m_rng.between(2, 4));
+            const long long qt =
+                p.kg ? m_rng.between(100, 3000) : 1000LL * (m_rng.chance(0.8) ? 1 : m_rng.between(2, 4));
             const long long full = p.kg ? p.price * qt / 1000 : p.price * qt / 1000;
             const long long discount = m_rng.chance(0.05) ? full / 10 : 0;
             // For goods sold by weight the price column carries the line's amount.
@@ -741,9 +829,20 @@ private:
                 t.integer(0).text("");
             else
                 t.integer(kGroups[p.group].code).text(kGroups[p.group].name);
-            t.text(exchange ? "TROCA" : "").milli(qt).cents(price).cents(discount).cents(p.price * 45 / 100)
-                .integer(seller.code).text(seller.name).integer(client).text(client == 1 ? "CONSUMIDOR" : "CLIENTE")
-                .time(seconds).integer(1).text(kBranch).text(turno).text(nc);
+            t.text(exchange ? "TROCA" : "")
+                .milli(qt)
+                .cents(price)
+                .cents(discount)
+                .cents(p.price * 45 / 100)
+                .integer(seller.code)
+                .text(seller.name)
+                .integer(client)
+                .text(client == 1 ? "CONSUMIDOR" : "CLIENTE")
+                .time(seconds)
+                .integer(1)
+                .text(kBranch)
+                .text(turno)
+                .text(nc);
             nfce ? t.integer(nfce) : t.null();
             t.text(p.kg ? "KG" : "UN").cents(p.price).integer(65);
             t.end();
@@ -758,12 +857,35 @@ private:
 
         const auto row = [&](const Payment& p, long long amount) {
             Table& t = m_caixa;
-            t.integer(++m_controle).text(notaText).integer(client).integer(seller.code).text(p.descricao).date(days)
-                .cents(amount).cents(0).cents(amount).null().text("CREDITO").text(cashier.name).null().text(p.condicao)
-                .time(seconds).text(turno).text(p.especie).integer(1).text(kBranch).text("E");
+            t.integer(++m_controle)
+                .text(notaText)
+                .integer(client)
+                .integer(seller.code)
+                .text(p.descricao)
+                .date(days)
+                .cents(amount)
+                .cents(0)
+                .cents(amount)
+                .null()
+                .text("CREDITO")
+                .text(cashier.name)
+                .null()
+                .text(p.condicao)
+                .time(seconds)
+                .text(turno)
+                .text(p.especie)
+                .integer(1)
+                .text(kBranch)
+                .text("E");
             nfce ? t.integer(nfce) : t.null();
             nfce ? t.integer(1) : t.null();
-            t.text(seller.name).text(seller.name).cents(0).integer(65).text(nc).integer(session).text(kNumCaixa)
+            t.text(seller.name)
+                .text(seller.name)
+                .cents(0)
+                .integer(65)
+                .text(nc)
+                .integer(session)
+                .text(kNumCaixa)
                 .date(sessionDay);
             t.end();
         };
@@ -782,10 +904,22 @@ private:
                 paidOn = std::min(paidOn, lastDay);
                 paidOn = std::max(paidOn, days + 1);
                 Table& t = m_receber;
-                t.integer(++m_receberId).text(notaText).integer(client).integer(seller.code).text(seller.name)
-                    .text("CLIENTE " + std::to_string(client)).date(days).date(due);
+                t.integer(++m_receberId)
+                    .text(notaText)
+                    .integer(client)
+                    .integer(seller.code)
+                    .text(seller.name)
+                    .text("CLIENTE " + std::to_string(client))
+                    .date(days)
+                    .date(due);
                 paid ? t.date(paidOn) : t.null();
-                t.cents(v).cents(paid ? v : 0).text("CREDIARIO").text("CREDIARIO").text(turno).null().text(nc)
+                t.cents(v)
+                    .cents(paid ? v : 0)
+                    .text("CREDIARIO")
+                    .text("CREDIARIO")
+                    .text(turno)
+                    .null()
+                    .text(nc)
                     .integer(65);
                 t.end();
                 if (paid) {
@@ -818,9 +952,16 @@ private:
             const int shift = m_rng.chance(0.7) ? 1 : 2;
             for (int i = 0; i < lines; ++i) {
                 const Product& p = m_products[std::size_t(m_rng.below(int(m_products.size())))];
-                m_notas.integer(++m_notaLine).integer(nota).date(day).integer(p.code).text(p.name)
-                    .integer(m_rng.between(6, 120)).cents(p.price * 45 / 100).text("GERENTE")
-                    .text(m_rng.chance(0.01) ? "S" : "N").text(std::to_string(shift));
+                m_notas.integer(++m_notaLine)
+                    .integer(nota)
+                    .date(day)
+                    .integer(p.code)
+                    .text(p.name)
+                    .integer(m_rng.between(6, 120))
+                    .cents(p.price * 45 / 100)
+                    .text("GERENTE")
+                    .text(m_rng.chance(0.01) ? "S" : "N")
+                    .text(std::to_string(shift));
                 m_notas.end();
             }
             m_goodsCarry -= lines;
