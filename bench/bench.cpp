@@ -643,9 +643,9 @@ private:
            << " de memória; " << u.sysname << " " << u.release << "\n";
         md << "- MariaDB: " << sql(m_o.big, "select version()") << "\n";
         md << "- Programas medidos: `" << fs::absolute(m_o.bin).string() << "`\n";
-        md << "- Escala " << m_o.big.label << " (`" << m_o.big.name << "`): " << counts(m_o.big) << "\n";
+        md << "- Escala " << m_o.big.label << " (`" << m_o.big.name << "`): " << m_bigCounts << "\n";
         if (m_o.small)
-            md << "- Escala " << m_o.small->label << " (`" << m_o.small->name << "`): " << counts(*m_o.small) << "\n";
+            md << "- Escala " << m_o.small->label << " (`" << m_o.small->name << "`): " << m_smallCounts << "\n";
         md << "- Dia do relatório diário: 2025-12-19 (sexta-feira movimentada), turno MANHA (06:00–13:59)\n";
         md << "- Mediana de " << m_o.runs << " rodadas (escala " << m_o.big.label << ")";
         if (m_o.small)
