@@ -9,7 +9,11 @@
 #include "app/tdm.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -38,5 +42,15 @@ int runCaixa(int argc, char** argv)
         return 1;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &TFrmfechacaixa01::bringToFront);
     window.show();
+    // Start-up benchmark (./run bench): the launcher puts its clock (ms since the epoch) in
+    // CAIXA_BENCH_INICIO; once the main window is up we print the time it took and quit.
+    if (qEnvironmentVariableIsSet("CAIXA_BENCH_INICIO")) {
+        const qint64 launched = qgetenv("CAIXA_BENCH_INICIO").toLongLong();
+        QTimer::singleShot(0, &app, [launched] {
+            std::fprintf(stderr, "CAIXA_BENCH_INICIO %lld\n",
+                         static_cast<long long>(QDateTime::currentMSecsSinceEpoch() - launched));
+            QApplication::quit();
+        });
+    }
     return QApplication::exec();
 }
