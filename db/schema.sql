@@ -1,6 +1,7 @@
 -- Tables of the store database used by the cash program.
 -- The same script serves the local, store and mail databases: each connection uses its own subset.
--- Run against an empty database (mariadb DB < db/schema.sql).
+-- Run against an empty database (mariadb DB < db/schema.sql). The indexes of db/indexes.sql are
+-- written into the tables here too.
 SET NAMES utf8mb4;
 
 -- ---------------------------------------------------------------------------------------------
@@ -58,7 +59,8 @@ CREATE TABLE caixa (
   controlecontas INT NULL,
   datamovimento DATE NULL,
   PRIMARY KEY (Controle),
-  KEY ix_caixa_data (Data),
+  KEY ix_caixa_data_valores (Data, Credito, Debito),
+  KEY ix_caixa_codigonota (CodigoNota),
   KEY ix_caixa_especie (especie)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 

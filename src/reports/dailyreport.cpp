@@ -11,7 +11,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -698,18 +702,19 @@ int DailyResultsReport::summary(int S, const DailyTotals& t, DailyForm form, dou
 namespace {
 
 // The payment of a sold item is the kind of the first cash row of its note, the note numbers
-// compared as numbers ("0999" is note 999). It is found for all the listed notes at once: a
-// derived table of the first row per note number. Any day's rows are reached through the note
-// as the sales programs write it, the window's own days through the date.
+// compared as numbers ("0999" is note 999). For the shift's window it is read for every listed
+// note at once: a derived table of the first row per note and day. The general report takes the
+// first row of any day: the rows of the window's days (by date) and those of the listed notes as
+// the sales programs write them (by the note, an index away), in a few statements, whatever
+// indexes the store's database has.
 const QString kItemWindow =
     u"(i.data >= :DiaI) and (i.data <= :DiaF) and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) >= "
     ":Datai and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) <= :Dataf"_s;
-const QString kFirstPaymentAnyDay =
-    u"left join (select cp.especie, f.nota from caixa cp join (select u.nota, min(u.Controle) as primeiro from ("
-    "select c.CodigoNota + 0 as nota, c.Controle from (select distinct cast(n.Codigonota as char) as texto from "
-    "itenssaida n where %1) t straight_join caixa c on c.CodigoNota = t.texto union all select c.CodigoNota + 0, "
-    "c.Controle from caixa c where (c.data >= :DiaI) and (c.data <= :DiaF)) u group by u.nota) f on cp.Controle = "
-    "f.primeiro) pg on pg.nota = i.Codigonota"_s;
+const QString kPaymentsOfDays =
+    u"select CodigoNota + 0, Controle, especie from caixa where (data >= :DiaI) and (data <= :DiaF)"_s;
+// %1: the notes' placeholders.
+const QString kPaymentsOfNotes = u"select CodigoNota + 0, Controle, especie from caixa where CodigoNota in (%1)"_s;
+constexpr int kNotesPerRead = 500; // under the size from which the server turns a list into a table
 // As above, of the item's own day and never the change fund; %1: more conditions on the rows.
 const QString kFirstPaymentSameDay =
     u"left join (select cp.especie, f.nota, f.data from caixa cp join (select c.CodigoNota + 0 as nota, c.data, "
@@ -722,13 +727,7 @@ const QString kUnitOfItem =
     u"left join (select p.codigoproduto, p.un from produto p join (select codigoproduto, min(controle) as primeiro "
     "from produto group by codigoproduto) f on p.controle = f.primeiro) pu on pu.codigoproduto = i.Codigoproduto"_s;
 
-QString windowOf(const QString& alias)
-{
-    return QString(kItemWindow).replace(u"i."_s, alias + u'.');
-}
-
-const QString kSqlItemsN = u"select i.*, pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
-                           kFirstPaymentAnyDay.arg(windowOf(u"n"_s)) + u' ' + kGroupOfItem +
+const QString kSqlItemsN = u"select i.*, g.descricao as grupocadastro from ItensSaida i "_s + kGroupOfItem +
                            u" where (i.nfcancelada=\"N\") and "_s + kItemWindow + u" order by i.Contador"_s;
 const QString kSqlItemsShift = u"select i.*, pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
                                kFirstPaymentSameDay.arg(QString()) + u' ' + kGroupOfItem +
@@ -839,6 +838,53 @@ int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, doub
     return closeSection(line + 5);
 }
 
+QHash<double, QString> DailyResultsReport::firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift)
+{
+    DbConnection& db = m_db;
+    QHash<double, std::pair<int, QString>> first; // note number -> its first row and kind
+    const auto take = [&](QSqlQuery& q) {
+        while (q.next()) {
+            if (q.isNull(0))
+                continue;
+            const double note = q.value(0).toDouble();
+            const int controle = q.value(1).toInt();
+            const auto it = first.constFind(note);
+            if (it == first.cend() || controle < it->first)
+                first.insert(note, {controle, q.value(2).toString()});
+        }
+    };
+    QSqlQuery days = db.query(u"MySaida (pagamentos)"_s, kPaymentsOfDays,
+                              {{u":DiaI"_s, shift.startDay}, {u":DiaF"_s, shift.endDay}});
+    take(days);
+    // The notes as the server writes a number as text.
+    QStringList texts;
+    QSet<double> seen;
+    for (const QVariant& v : notes) {
+        if (v.isNull())
+            continue;
+        const double n = v.toDouble();
+        if (seen.contains(n))
+            continue;
+        seen.insert(n);
+        texts << (n == std::floor(n) && std::fabs(n) < 1e15 ? QString::number(qint64(n)) : QString::number(n, 'g', 17));
+    }
+    for (qsizetype from = 0; from < texts.size(); from += kNotesPerRead) {
+        const qsizetype count = std::min<qsizetype>(kNotesPerRead, texts.size() - from);
+        QStringList names;
+        Binds binds;
+        for (qsizetype k = 0; k < count; ++k) {
+            names << u":n%1"_s.arg(k);
+            binds.append({names.last(), texts.at(from + k)});
+        }
+        QSqlQuery q = db.query(u"MySaida (pagamentos)"_s, kPaymentsOfNotes.arg(names.join(u',')), binds);
+        take(q);
+    }
+    QHash<double, QString> kinds;
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        kinds.insert(it.key(), it->second);
+    return kinds;
+}
+
 int DailyResultsReport::printSections(int L, const QDate& day, const ShiftWindow& shift, DailyForm form, int ruleLength,
                                       const QList<ReceivableLine>& crediario, double crediarioTotal)
 {
@@ -871,6 +917,7 @@ int DailyResultsReport::printSections(int L, const QDate& day, const ShiftWindow
             bool kg = false;
         };
         QList<Item> list;
+        QList<QVariant> notes; // of form N's items, for their payments
         const QSqlRecord rec = items.record();
         const auto col = [&](const char* name) { return rec.indexOf(QLatin1StringView(name)); };
         const int cNota = col("Codigonota"), cProduto = col("Produto"), cUnidade = col("unidade"), cQt = col("Qt"),
@@ -882,6 +929,8 @@ int DailyResultsReport::printSections(int L, const QDate& day, const ShiftWindow
         while (items.next()) {
             Item it;
             it.note = noteText(value(cNota));
+            if (form == DailyForm::N)
+                notes.append(value(cNota));
             it.produto = value(cProduto).toString();
             it.unidade = value(cUnidade).toString();
             it.qt = value(cQt).toDouble();
@@ -905,6 +954,12 @@ int DailyResultsReport::printSections(int L, const QDate& day, const ShiftWindow
                     it.grupo = value(cGrupoCadastro).toString();
             }
             list.append(it);
+        }
+        if (form == DailyForm::N) {
+            const QHash<double, QString> payments = firstPayments(notes, shift);
+            for (qsizetype k = 0; k < list.size(); ++k)
+                if (!notes.at(k).isNull())
+                    list[k].code = paymentCode(payments.value(notes.at(k).toDouble()));
         }
         QList<QVariantList> values;
         values.reserve(list.size());

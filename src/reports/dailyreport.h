@@ -4,6 +4,7 @@
 #include "output/reportprinter.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -184,6 +185,8 @@ private:
     int printSections(int line, const QDate& day, const ShiftWindow& shift, DailyForm form, int ruleLength,
                       const QList<ReceivableLine>& crediario, double crediarioTotal);
     int groupSection(int line, DailyForm form, int ruleLength, double discountsOfItems);
+    // The kind of the first cash row of each note number (form N's payment codes).
+    QHash<double, QString> firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift);
     double shiftTotals(DailyTotals& t, const QDate& day, const ShiftWindow& shift, QList<WorkRow>* listed);
     void finish(int lastSectionEnd, const QDate& day, DailyReportResult& result, bool withButton);
     QString rule(int length) const { return QString(length, u'-'); }

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void shouldWriteTheSameTextFromTheCommandLine();
     void shouldAskBeforeTheSummarizedReport();
     void shouldBoundShiftReportsByTheShiftWindow();
+    void shouldCreateTheReportIndexesWithTheTables();
 
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral, const QByteArray& local = {});
@@ -145,6 +148,20 @@ namespace {
 
 using Run = DailyReportResult (DailyResultsReport::*)(const QDate&, const QString&);
 
+// The indexes of db/indexes.sql: name and table.
+QList<std::pair<QString, QString>> reportIndexes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression create(u"^CREATE INDEX IF NOT EXISTS (\\w+) ON (\\w+) \\(([^)]*)\\);"_s,
+                                           QRegularExpression::MultilineOption);
+    QList<std::pair<QString, QString>> found;
+    for (const auto& m : create.globalMatch(QString::fromUtf8(f.readAll())))
+        found.append({m.captured(1), m.captured(2)});
+    return found;
+}
+
 void compareLines(const QByteArray& actual, const QByteArray& expected)
 {
     if (actual == expected)
@@ -165,25 +182,31 @@ void TestDailyReport::shouldPrintEveryReportAsWorkedOutByHand_data()
     QTest::addColumn<QByteArray>("geral");
     QTest::addColumn<QString>("report");
     QTest::addColumn<bool>("afterDetailedShift");
+    QTest::addColumn<bool>("withoutIndexes");
 
     const QByteArray on = "RELATORIOPRODUTOSVENDIDOS=S\nRELATORIOPRODUTOGRUPO=S\nRELATORIOVENDASVENDEDOR=S\n"
                           "ENTRADAPRODUTOS=S\nRELATORIORECEBERENTRADADIA=S\nRELATORIORECEBERNODIA=S\n";
     QTest::newRow("sections N") << u"secoes_N"_s << QByteArray("FILTRORELATORIOFISCAL=N\n") << on << u"detalhado"_s
-                                << false;
+                                << false << false;
     QTest::newRow("sections A") << u"secoes_A"_s << QByteArray("FILTRORELATORIOFISCAL=A\n") << on << u"detalhado"_s
-                                << false;
+                                << false << false;
     QTest::newRow("sections F") << u"secoes_F"_s << QByteArray("FILTRORELATORIOFISCAL=F\n") << on << u"detalhado"_s
-                                << false;
+                                << false << false;
     QTest::newRow("summarized") << u"resumido"_s << QByteArray("FILTRORELATORIOFISCAL=N\n") << on << u"resumido"_s
-                                << false;
+                                << false << false;
     QTest::newRow("shift detailed") << u"turno_detalhado"_s << QByteArray("FILTRORELATORIOFISCAL=A\n") << on
-                                    << u"turno-detalhado"_s << false;
+                                    << u"turno-detalhado"_s << false << false;
     QTest::newRow("shift summarized") << u"turno_resumido"_s << QByteArray("FILTRORELATORIOFISCAL=A\n") << on
-                                      << u"turno-resumido"_s << false;
+                                      << u"turno-resumido"_s << false << false;
     QByteArray m = on;
     m.replace("RELATORIOPRODUTOGRUPO=S", "RELATORIOPRODUTOGRUPO=M");
     QTest::newRow("shift summarized with groups")
-        << u"turno_resumido_M"_s << QByteArray("FILTRORELATORIOFISCAL=A\n") << m << u"turno-resumido"_s << true;
+        << u"turno_resumido_M"_s << QByteArray("FILTRORELATORIOFISCAL=A\n") << m << u"turno-resumido"_s << true << false;
+    // the same pages when the store's database lacks the indexes the reports use
+    QTest::newRow("sections N without the report indexes")
+        << u"secoes_N"_s << QByteArray("FILTRORELATORIOFISCAL=N\n") << on << u"detalhado"_s << false << true;
+    QTest::newRow("sections A without the report indexes")
+        << u"secoes_A"_s << QByteArray("FILTRORELATORIOFISCAL=A\n") << on << u"detalhado"_s << false << true;
 }
 
 void TestDailyReport::shouldPrintEveryReportAsWorkedOutByHand()
@@ -193,6 +216,16 @@ void TestDailyReport::shouldPrintEveryReportAsWorkedOutByHand()
     QFETCH(QByteArray, geral);
     QFETCH(QString, report);
     QFETCH(bool, afterDetailedShift);
+    QFETCH(bool, withoutIndexes);
+    const QString indexes = QStringLiteral(CAIXA_SOURCE_DIR "/db/indexes.sql");
+    if (withoutIndexes) {
+        for (const auto& [index, table] : reportIndexes(indexes))
+            QCOMPARE(m_db.exec(u"DROP INDEX %1 ON `%2`.%3"_s.arg(index, m_db.name(), table)), QString());
+    }
+    const auto restore = qScopeGuard([&] {
+        if (withoutIndexes)
+            QCOMPARE(m_db.execScript(indexes), QString());
+    });
     auto dm = makeDm(geral, local);
     ReportPrinter printer;
     printer.setMessageSink(&m_messages);
@@ -476,6 +509,20 @@ void TestDailyReport::shouldBoundShiftReportsByTheShiftWindow()
     // a shift numbered 9 has no rows of its own, but its report is printed
     QVERIFY(extra.printed);
     QCOMPARE(extra.totals.entries.value(), 0.0);
+}
+
+void TestDailyReport::shouldCreateTheReportIndexesWithTheTables()
+{
+    // db/schema.sql makes every index of db/indexes.sql, which a store's database can take again
+    const QString indexes = QStringLiteral(CAIXA_SOURCE_DIR "/db/indexes.sql");
+    const auto listed = reportIndexes(indexes);
+    QVERIFY(listed.size() >= 5);
+    for (const auto& [index, table] : listed)
+        QVERIFY2(m_db.scalar(u"SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = '%1' "
+                             "AND TABLE_NAME = '%2' AND INDEX_NAME = '%3'"_s.arg(m_db.name(), table, index))
+                         .toInt() > 0,
+                 qPrintable(index));
+    QCOMPARE(m_db.execScript(indexes), QString());
 }
 
 QTEST_MAIN(TestDailyReport)
