@@ -238,25 +238,6 @@ QSqlQuery DbConnection::run(const QString& statement, const QString& sql, const 
     return retryOrRaise(statement, q.lastError(), again);
 }
 
-QSqlQuery DbConnection::runPositional(const QString& statement, const QString& sql, const QVariantList& values)
-{
-    makeSessionTables(sql);
-    QSqlDatabase db = database();
-    const auto again = [&] { return runPositional(statement, sql, values); };
-    if (!db.isOpen())
-        return retryOrRaise(statement, notOpenError(), again);
-    QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            q.bindValue(int(i), values.at(i));
-        ok = q.exec();
-    }
-    if (ok)
-        return q;
-    return retryOrRaise(statement, q.lastError(), again);
-}
-
 void DbConnection::handleLoss(const QString& statement, const QSqlError& error)
 {
     const RetryMode mode = m_lossHandler ? m_lossHandler(*this, error) : RetryMode::Raise;

@@ -106,7 +106,6 @@ public:
 
 private:
     QSqlQuery run(const QString& statement, const QString& sql, const Binds& binds);
-    QSqlQuery runPositional(const QString& statement, const QString& sql, const QVariantList& values);
     void makeSessionTables(const QString& sql);
     QSqlQuery retryOrRaise(const QString& statement, const QSqlError& error, const std::function<QSqlQuery()>& again);
     void handleLoss(const QString& statement, const QSqlError& error);

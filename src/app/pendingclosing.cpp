@@ -22,9 +22,7 @@ const QString PendingClosing::SqlCash =
     "(turno =:Mturno) order by Hora, Controle"_s;
 const QString PendingClosing::SqlInsertWork =
     u"insert into caixalojatmp (codigonota, CodigoCliente, codigofilial, filial, Descricao, Data, especie, Condicao, "
-    "es, Hora, Turno, Credito, Debito, valor, valorsaida, valorpgsaida, troco) values (:codigonota, :CodigoCliente, "
-    ":codigofilial, :filial, :Descricao, :Data, :especie, :Condicao, :es, :Hora, :Turno, :Credito, :Debito, :valor, "
-    ":valor, :valor, :troco)"_s;
+    "es, Hora, Turno, Credito, Debito, valor, valorsaida, valorpgsaida, troco) values "_s;
 const QString PendingClosing::SqlDiscounts =
     u"Select Data,Codigonota,Desconto,turno From Saida\nWhere (data =:Datai) and (data =:DataF) and "
     "(Turno =:Mturno)\nOrder By Data"_s;
@@ -227,25 +225,15 @@ PendingClosingReport PendingClosing::buildReport(const PendingSession& session, 
     }
     std::stable_sort(out.rows.begin(), out.rows.end(),
                      [](const PendingWorkRow& a, const PendingWorkRow& b) { return a.Hora < b.Hora; });
+    QList<QVariantList> values;
+    values.reserve(out.rows.size());
+    for (const PendingWorkRow& w : out.rows)
+        values.append({w.codigonota.left(10), w.CodigoCliente, w.codigofilial, w.filial, w.Descricao, w.Data,
+                       w.especie.left(45), w.Condicao, w.es, w.Hora, w.Turno, w.Credito, w.Debito, w.valorpgsaida,
+                       w.valorpgsaida, w.valorpgsaida, w.troco});
     db.transaction(u"caixalojatmp"_s, [&] {
         db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
-        for (const PendingWorkRow& w : out.rows)
-            db.query(u"caixalojatmp"_s, SqlInsertWork,
-                     {{u":codigonota"_s, w.codigonota.left(10)},
-                      {u":CodigoCliente"_s, w.CodigoCliente},
-                      {u":codigofilial"_s, w.codigofilial},
-                      {u":filial"_s, w.filial},
-                      {u":Descricao"_s, w.Descricao},
-                      {u":Data"_s, w.Data},
-                      {u":especie"_s, w.especie.left(45)},
-                      {u":Condicao"_s, w.Condicao},
-                      {u":es"_s, w.es},
-                      {u":Hora"_s, w.Hora},
-                      {u":Turno"_s, w.Turno},
-                      {u":Credito"_s, w.Credito},
-                      {u":Debito"_s, w.Debito},
-                      {u":valor"_s, w.valorpgsaida},
-                      {u":troco"_s, w.troco}});
+        db.insertRows(u"caixalojatmp"_s, SqlInsertWork, values);
     });
 
     m_printer.TamanhoQteLinhas = 1;

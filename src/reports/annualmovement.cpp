@@ -36,17 +36,16 @@ const QString AnnualMovement::SqlEmptyResumoAnualCaixa = u"delete from resumoanu
 // included.
 const QString AnnualMovement::SqlResumo =
     u"insert into resumo (Data, mes, ano, Descricao, especie, CodigoCliente, Credito, tabela, codigoFilial, filial)\n"
-    "select min(data), date_format(min(data), '%m'), date_format(min(data), '%Y'), left(min(especie), 50), "
-    "left(min(especie), 35),\n"
-    "  case when binary min(especie) = 'AD.TROCO' then 1 when binary min(especie) = 'CARTAO CREDITO' then 2\n"
-    "       when binary min(especie) = 'CARTAO DEBITO' then 3 when binary min(especie) = 'CHEQUE' then 4\n"
-    "       when binary min(especie) = 'DINHEIRO' then 5 when binary min(especie) = 'PIX' then 6\n"
-    "       when binary min(especie) = 'SANGRIA' then 7 end,\n"
-    "  sum(ifnull(valor, 0)), 'PAGAMENTOS NO PERIODO', :codigoFilial, :filial\n"
-    "from caixa\n"
-    "where (data >=:DataI) AND (data <=:DataF) and ((especie<>'AD.TROCO') or (especie is null))\n"
-    "group by binary especie, year(data), month(data)\n"
-    "order by min(data), min(Controle)"_s;
+    "select g.dia, date_format(g.dia, '%m'), date_format(g.dia, '%Y'), left(g.especie, 50), left(g.especie, 35),\n"
+    "  case when binary g.especie = 'AD.TROCO' then 1 when binary g.especie = 'CARTAO CREDITO' then 2\n"
+    "       when binary g.especie = 'CARTAO DEBITO' then 3 when binary g.especie = 'CHEQUE' then 4\n"
+    "       when binary g.especie = 'DINHEIRO' then 5 when binary g.especie = 'PIX' then 6\n"
+    "       when binary g.especie = 'SANGRIA' then 7 end,\n"
+    "  g.valor, 'PAGAMENTOS NO PERIODO', :codigoFilial, :filial\n"
+    "from (select min(data) as dia, min(especie) as especie, sum(ifnull(valor, 0)) as valor from caixa\n"
+    "      where (data >=:DataI) AND (data <=:DataF) and ((especie<>'AD.TROCO') or (especie is null))\n"
+    "      group by binary especie, extract(year_month from data)) g\n"
+    "order by g.dia, binary g.especie"_s;
 
 const QString AnnualMovement::SqlTotal = u"select count(*), ifnull(sum(Credito), 0) from resumo"_s;
 

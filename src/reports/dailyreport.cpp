@@ -727,18 +727,22 @@ const QString kUnitOfItem =
     u"left join (select p.codigoproduto, p.un from produto p join (select codigoproduto, min(controle) as primeiro "
     "from produto group by codigoproduto) f on p.controle = f.primeiro) pu on pu.codigoproduto = i.Codigoproduto"_s;
 
-const QString kSqlItemsN = u"select i.*, g.descricao as grupocadastro from ItensSaida i "_s + kGroupOfItem +
+// The columns of a sold item the products section reads.
+const QString kItemColumns = u"i.Codigonota, i.Produto, i.Qt, i.Preco, i.precocheio, i.desconto, i.Data, "
+                             "i.Codigoproduto, i.CodigoFuncionario, i.nomefunciionario, i.CodigoGrupo, i.Grupo"_s;
+const QString kSqlItemsN = u"select "_s + kItemColumns + u", g.descricao as grupocadastro from ItensSaida i "_s + kGroupOfItem +
                            u" where (i.nfcancelada=\"N\") and "_s + kItemWindow + u" order by i.Contador"_s;
-const QString kSqlItemsShift = u"select i.*, pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
+const QString kSqlItemsShift = u"select "_s + kItemColumns + u", pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
                                kFirstPaymentSameDay.arg(QString()) + u' ' + kGroupOfItem +
                                u" where (i.nfcancelada=\"N\") and "_s + kItemWindow + u" order by i.Contador"_s;
 // %1: the model-55 condition on the cash rows, %2 on the items.
 const QString kSqlItemsA =
-    u"select i.*, pg.especie as pagamento, g.descricao as grupocadastro, pu.un as unidade from itenssaida i "_s +
+    u"select "_s + kItemColumns + u", pg.especie as pagamento, g.descricao as grupocadastro, pu.un as unidade from "
+    "itenssaida i "_s +
     kFirstPaymentSameDay + u' ' + kGroupOfItem + u' ' + kUnitOfItem +
     u" where (i.data =:DiaI) and (i.nfcancelada=\"N\")%2 order by i.Contador"_s;
 const QString kSqlItemsF =
-    u"select i.*, '' as pagamento, g.descricao as grupocadastro from ItensSaida i "_s + kGroupOfItem +
+    u"select "_s + kItemColumns + u", '' as pagamento, g.descricao as grupocadastro from ItensSaida i "_s + kGroupOfItem +
     u" where ((i.nfce is not null) or (i.nfce <>\"\")) and "_s + kItemWindow + u" order by i.Contador"_s;
 const QString kSqlInsertItem =
     u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "

@@ -13,8 +13,6 @@ namespace {
 
 // resumo keeps kinds of up to 35 characters; longer ones are cut there, never in the grid.
 constexpr int kResumoEspecie = 35;
-// Rows per INSERT when copying the lines into resumo.
-constexpr int kBatch = 200;
 
 struct PrintedRow {
     QDate data;
@@ -71,24 +69,12 @@ FlowResult PaymentFlow::search(const QDate& dti, const QDate& dtf, const QString
             r.sum += row.total;
             r.rows.append(std::move(row));
         }
-        // The listed lines go to resumo in their order, a batch per statement.
-        for (qsizetype first = 0; first < r.rows.size(); first += kBatch) {
-            const qsizetype last = std::min<qsizetype>(first + kBatch, r.rows.size());
-            QStringList values;
-            Binds rowBinds;
-            for (qsizetype i = first; i < last; ++i) {
-                const FlowRow& row = r.rows.at(i);
-                const QString n = QString::number(i);
-                values << u"(:v%1, :d%1, :i%1, :e%1)"_s.arg(n);
-                rowBinds.append({u":v"_s + n, row.total});
-                rowBinds.append({u":d"_s + n, row.descricao});
-                rowBinds.append({u":i"_s + n, row.data});
-                rowBinds.append({u":e"_s + n, row.especie.left(kResumoEspecie)});
-            }
-            db.query(u"resumo"_s,
-                     u"insert into resumo (Valor, Descricao, Datai, especie) values "_s + values.join(u", "_s),
-                     rowBinds);
-        }
+        // The listed lines go to resumo in their order.
+        QList<QVariantList> values;
+        values.reserve(r.rows.size());
+        for (const FlowRow& row : std::as_const(r.rows))
+            values.append({row.total, row.descricao, row.data, row.especie.left(kResumoEspecie)});
+        db.insertRows(u"resumo"_s, u"insert into resumo (Valor, Descricao, Datai, especie) values "_s, values);
     });
     return r;
 }

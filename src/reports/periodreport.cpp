@@ -200,24 +200,19 @@ private:
 } // namespace
 
 // Ties of the printed order are broken by the row number, so a report reprints alike. A period
-// that holds more rows than one read takes is sorted once into a table of this connection,
-// after the rows already read (NULL sorts first), and read from there in pieces: a period of
-// any length is never held whole in memory.
+// that holds more rows than one read takes is sorted once into a table of this connection and
+// read from there in pieces: a period of any length is never held whole in memory.
+const QString PeriodReport::SqlPeriodCount = u"select count(*) from caixa where data>=:mdatai and data<=:mdataf"_s;
 const QString PeriodReport::SqlPeriodRows =
-    u"select Data, Condicao, especie, Descricao, Credito, Debito, CodigoNota, es, Controle from caixa\n"
-    "where data>=:mdatai and data<=:mdataf\norder by es, condicao, descricao, Controle limit %1"_s;
+    u"select Data, Condicao, especie, Descricao, Credito, Debito, CodigoNota, es from caixa\n"
+    "where data>=:mdatai and data<=:mdataf\norder by es, condicao, descricao, Controle"_s;
 const QString PeriodReport::SqlDropOrdered = u"drop temporary table if exists caixa_periodo_ordem"_s;
-const QString PeriodReport::SqlOrderRest =
-    u"create temporary table caixa_periodo_ordem (ordem int not null auto_increment primary key)\n"
-    "select Data, Condicao, especie, Descricao, Credito, Debito, CodigoNota, es, Controle from caixa\n"
-    "where data>=:mdatai and data<=:mdataf\n"
-    "and (es > :es1 or (:es2 is null and es is not null) or (es <=> :es3 and (condicao > :cond1 or (:cond2 is "
-    "null and condicao is not null) or (condicao <=> :cond3 and (descricao > :desc1 or (:desc2 is null and "
-    "descricao is not null) or (descricao <=> :desc3 and Controle > :controle))))))\n"
-    "order by es, condicao, descricao, Controle"_s;
+const QString PeriodReport::SqlOrderRows =
+    u"create temporary table caixa_periodo_ordem (ordem int not null auto_increment primary key)\n"_s +
+    SqlPeriodRows;
 const QString PeriodReport::SqlOrderedRows =
-    u"select Data, Condicao, especie, Descricao, Credito, Debito, CodigoNota, es, Controle from "
-    "caixa_periodo_ordem\nwhere ordem > :ordem order by ordem limit %1"_s;
+    u"select Data, Condicao, especie, Descricao, Credito, Debito, CodigoNota, es from caixa_periodo_ordem\n"
+    "where ordem > :ordem order by ordem limit %1"_s;
 const QString PeriodReport::SqlPreviousBalance =
     u"select coalesce(sum(coalesce(Credito, 0) - coalesce(Debito, 0)), 0) from caixa\nwhere data<:mdatai"_s;
 const QString PeriodReport::SqlFirstBalanceRow = u"select id from saldoinicial order by id limit 1 for update"_s;
@@ -309,49 +304,32 @@ void PeriodData::add(const PeriodRow& r)
 void PeriodReport::readRows(const Period& period, const std::function<void(PeriodRow&&)>& each)
 {
     DbConnection& db = m_dm.reportsConnection();
-    QVariant es, condicao, descricao, controle;
     // Hands over the rows of one read; returns how many there were.
     const auto hand = [&](QSqlQuery& q) {
         int count = 0;
         while (q.next()) {
             PeriodRow r;
             r.data = q.value(0).toDate();
-            condicao = q.value(1);
-            r.condicao = condicao.toString();
+            r.condicao = q.value(1).toString();
             r.especie = q.value(2).toString();
-            descricao = q.value(3);
-            r.descricao = descricao.toString();
+            r.descricao = q.value(3).toString();
             r.credito = q.value(4).toDouble();
             r.debito = q.value(5).toDouble();
             r.codigoNota = q.value(6).toString();
-            es = q.value(7);
-            r.es = es.toString();
-            controle = q.value(8);
+            r.es = q.value(7).toString();
             ++count;
             each(std::move(r));
         }
         return count;
     };
     const Binds range = {{u":mdatai"_s, period.start}, {u":mdataf"_s, period.end}};
-    QSqlQuery first = db.query(u"caixa do período"_s, SqlPeriodRows.arg(m_rowsPerRead), range);
-    if (hand(first) < m_rowsPerRead)
+    if (db.scalar(u"caixa do período"_s, SqlPeriodCount, range).toLongLong() <= m_rowsPerRead) {
+        QSqlQuery q = db.query(u"caixa do período"_s, SqlPeriodRows, range);
+        hand(q);
         return;
-    first = QSqlQuery();
-
+    }
     db.query(u"caixa do período (ordem)"_s, SqlDropOrdered);
-    db.query(u"caixa do período (ordem)"_s, SqlOrderRest,
-             {{u":mdatai"_s, period.start},
-              {u":mdataf"_s, period.end},
-              {u":es1"_s, es},
-              {u":es2"_s, es},
-              {u":es3"_s, es},
-              {u":cond1"_s, condicao},
-              {u":cond2"_s, condicao},
-              {u":cond3"_s, condicao},
-              {u":desc1"_s, descricao},
-              {u":desc2"_s, descricao},
-              {u":desc3"_s, descricao},
-              {u":controle"_s, controle}});
+    db.query(u"caixa do período (ordem)"_s, SqlOrderRows, range);
     const QString next = SqlOrderedRows.arg(m_rowsPerRead);
     for (qint64 done = 0;;) {
         QSqlQuery q = db.query(u"caixa do período"_s, next, {{u":ordem"_s, done}});

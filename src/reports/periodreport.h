@@ -104,9 +104,10 @@ public:
     static QString emptyMessage() { return QStringLiteral("Selecione o período !"); }
     static QString messageTitle() { return QStringLiteral("Atenção"); }
 
+    static const QString SqlPeriodCount;
     static const QString SqlPeriodRows;
     static const QString SqlDropOrdered;
-    static const QString SqlOrderRest;
+    static const QString SqlOrderRows;
     static const QString SqlOrderedRows;
     static const QString SqlPreviousBalance;
     static const QString SqlFirstBalanceRow;
