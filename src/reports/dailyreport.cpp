@@ -123,19 +123,27 @@ const QString DailyResultsReport::SqlPending =
     "numeronfce.FormaEmissao=\"T\") or ((numeronfce.protocolo is null or numeronfce.protocolo=\"\") OR "
     "(numeronfce.codigonota is null or numeronfce.codigonota = \"\"))) AND (numeronfce.protocolo_cancelamento is "
     "null and numeronfce.protocolo_imutilizacao is null)"_s;
+namespace {
+// The columns of a cash row the reports read (CashRow).
+const QString kCashColumns =
+    u"select Controle, CodigoNota, CodigoCliente, CodigoFuncionario, Descricao, Data, Credito, Debito, Opcao, Tipo, "
+    "Tp, Condicao, Hora, Turno, especie, es, NomeFuncionario, NFCancelada, filial, codigofilial, troco, nfce "_s;
+} // namespace
+
 // The window's days (:DiaI, :DiaF) bound `data` itself so that an index on it is used; they
 // select no row the date-and-time texts would leave out.
 const QString DailyResultsReport::SqlCashN =
-    u"select * from caixa where (data >= :DiaI) and (data <= :DiaF) and "
+    kCashColumns + u"from caixa where (data >= :DiaI) and (data <= :DiaF) and "
     "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and "
     "concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf order by Controle"_s;
 // The whole day, bound as dates so that every row of the day is taken; rows that carry no
 // fiscal model (the register's own movements) are not NF-e and stay in.
 const QString DailyResultsReport::SqlCashA =
-    u"select * from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
+    kCashColumns + u"from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
     "(nfcancelada=\"N\") and (ifnull(tiponotafiscal,0)<>55) order by Controle"_s;
 const QString DailyResultsReport::SqlCashF =
-    u"select * from caixa where ((nfce is not null) or (nfce <>\"\")) and (data >= :DiaI) and (data <= :DiaF) and "
+    kCashColumns + u"from caixa where ((nfce is not null) or (nfce <>\"\")) and (data >= :DiaI) and "
+    "(data <= :DiaF) and "
     "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',"
     "cast(hora as char(5))) <= :Dataf order by Controle"_s;
 const QString DailyResultsReport::SqlDiscounts =
@@ -1237,7 +1245,7 @@ DailyReportResult DailyResultsReport::summarizedGeneral(const QDate& day, const 
     if (!shift)
         return result;
     emptyWorkTable();
-    static const QString sqlCash = u"select * from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
+    static const QString sqlCash = kCashColumns + u"from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
                                    "(nfcancelada=\"N\") order by Controle"_s;
     const QList<WorkRow> work =
         fillWorkTable(readCash(u"MyCaixa"_s, sqlCash, {{u":Datai"_s, day}, {u":Dataf"_s, day}}), DailyForm::N);
