@@ -13,8 +13,5 @@ CREATE INDEX IF NOT EXISTS ix_caixa_codigonota ON caixa (CodigoNota);
 CREATE INDEX IF NOT EXISTS ix_itenssaida_data ON itenssaida (Data);
 -- Sales discounts of the shift.
 CREATE INDEX IF NOT EXISTS ix_saida_data ON saida (Data);
--- Instalments written on the day, and those received in the shift.
-CREATE INDEX IF NOT EXISTS ix_receber_emissao ON receber (DataEmissao);
-CREATE INDEX IF NOT EXISTS ix_receber_quitacao ON receber (DataQuitacao);
--- Goods received in the shift.
-CREATE INDEX IF NOT EXISTS ix_itensnota_data ON itensnota (Data);
+-- Instalments (receber) and goods received (itensnota) are read by date too, but a busy store's
+-- year of them is read whole faster than the bench can tell: no index is asked for them.

@@ -516,7 +516,7 @@ void TestDailyReport::shouldCreateTheReportIndexesWithTheTables()
     // db/schema.sql makes every index of db/indexes.sql, which a store's database can take again
     const QString indexes = QStringLiteral(CAIXA_SOURCE_DIR "/db/indexes.sql");
     const auto listed = reportIndexes(indexes);
-    QVERIFY(listed.size() >= 5);
+    QVERIFY(listed.size() >= 4);
     for (const auto& [index, table] : listed)
         QVERIFY2(m_db.scalar(u"SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = '%1' "
                              "AND TABLE_NAME = '%2' AND INDEX_NAME = '%3'"_s.arg(m_db.name(), table, index))
