@@ -186,11 +186,9 @@ Digits roundDigits(double value, int decimals)
     return {digits.substr(size_t(lead)), pointPos - lead};
 }
 
-QString formatSection(const Section& s, double value)
+// The section with the value's digits, rounded to the section's decimals already.
+QString formatDigits(const Section& s, const Digits& d)
 {
-    if (s.minInt < 0)
-        return s.prefix;
-    const Digits d = roundDigits(value, s.maxDec);
     std::string_view intDigits(d.digits.data(), size_t(d.point));
     std::string_view decDigits(d.digits.data() + d.point, d.digits.size() - size_t(d.point));
     // drop optional trailing decimals that are zero
@@ -212,11 +210,15 @@ QString formatSection(const Section& s, double value)
     return s.prefix + QLatin1StringView(out.data(), qsizetype(out.size())) + s.suffix;
 }
 
-bool roundsToZero(const Section& s, double value)
+QString formatSection(const Section& s, double value)
 {
     if (s.minInt < 0)
-        return value == 0.0;
-    const Digits d = roundDigits(value, s.maxDec);
+        return s.prefix;
+    return formatDigits(s, roundDigits(value, s.maxDec));
+}
+
+bool isZero(const Digits& d)
+{
     return std::all_of(d.digits.cbegin(), d.digits.cend(), [](char c) { return c == '0'; });
 }
 
@@ -250,14 +252,23 @@ QString formatFloat(const QString& mask, double value)
     if (std::isnan(value) || std::isinf(value))
         value = 0.0;
     const Mask& m = parsedMask(mask);
-    if (roundsToZero(m.positive, value))
+    // The digits of the first section tell whether the value shows as zero; they are the
+    // digits printed too, unless another section takes the value.
+    if (m.positive.minInt < 0) {
+        if (value == 0.0)
+            return formatSection(m.zero ? *m.zero : m.positive, 0.0);
+        return value < 0 && m.negative ? formatSection(*m.negative, -value)
+                                       : (value < 0 ? u"-"_s : QString()) + m.positive.prefix;
+    }
+    const Digits d = roundDigits(value, m.positive.maxDec);
+    if (isZero(d))
         return formatSection(m.zero ? *m.zero : m.positive, 0.0);
     if (value < 0) {
         if (m.negative)
             return formatSection(*m.negative, -value);
-        return u'-' + formatSection(m.positive, -value);
+        return u'-' + formatDigits(m.positive, d);
     }
-    return formatSection(m.positive, value);
+    return formatDigits(m.positive, d);
 }
 
 QString money(double value)

@@ -58,10 +58,14 @@ void ReportPrinter::place(int line, int column, const QString& text, int style)
 
 void ReportPrinter::handOnPages(int page)
 {
-    TextReport pages = report();
-    const int last = page > 0 ? page - 1 : pages.pageCount();
+    // The buffer itself with the settings in force: a copy would be copied whole on the drop below.
+    m_buffer.TamanhoQteLinhas = TamanhoQteLinhas;
+    m_buffer.TamanhoQteColunas = TamanhoQteColunas;
+    m_buffer.FonteTamanhoPadrao = FonteTamanhoPadrao;
+    m_buffer.Acentuacao = Acentuacao;
+    const int last = page > 0 ? page - 1 : m_buffer.pageCount();
     for (int p = m_handedOn + 1; p <= last; ++p)
-        m_pageSink(pages.pageLines(p));
+        m_pageSink(m_buffer.pageLines(p));
     m_handedOn = std::max(m_handedOn, last);
     m_buffer.dropPagesBefore(m_handedOn + 1);
 }
