@@ -109,8 +109,6 @@ void DbConnection::open()
     QSqlQuery names(db);
     if (!names.exec(u"SET NAMES utf8mb4"_s))
         throw DbError(u"conexão %1 (SET NAMES)"_s.arg(m_name), names.lastError());
-    if (m_connectHook)
-        m_connectHook(*this);
 }
 
 void DbConnection::reconnect()
@@ -200,13 +198,14 @@ void DbConnection::makeSessionTables(const QString& sql)
             m_madeTables.remove(name);
             if (e.connectionLost())
                 throw;
-            throw DbError(statement,
-                          QSqlError(u"O banco de dados \"%1\" no servidor %2, porta %3 não aceitou a tabela de trabalho "
-                                    "%4 desta estação: a conta usada precisa criar tabelas temporárias nesse "
-                                    "banco.\n\n%5"_s.arg(m_settings.BANCO, m_settings.SERVIDOR)
-                                        .arg(m_settings.PORTA)
-                                        .arg(name, e.sqlError().text()),
-                                    QString(), e.sqlError().type(), e.sqlError().nativeErrorCode()));
+            throw DbError(
+                statement,
+                QSqlError(u"O banco de dados \"%1\" no servidor %2, porta %3 não aceitou a tabela de trabalho "
+                          "%4 desta estação: a conta usada precisa criar tabelas temporárias nesse "
+                          "banco.\n\n%5"_s.arg(m_settings.BANCO, m_settings.SERVIDOR)
+                              .arg(m_settings.PORTA)
+                              .arg(name, e.sqlError().text()),
+                          QString(), e.sqlError().type(), e.sqlError().nativeErrorCode()));
         } catch (...) {
             m_madeTables.remove(name);
             throw;
@@ -320,6 +319,7 @@ void DbConnection::insertRows(const QString& statement, const QString& head, con
             QSqlQuery rest(database());
             QSqlQuery& q = count == batch ? full : rest;
             if (count != batch || preparedCount != batch) {
+                // Inside the unit a failure always throws: a loss runs the whole unit again.
                 if (!q.prepare(sqlFor(count)))
                     retryOrRaise(statement, q.lastError(), [] { return QSqlQuery(); });
                 if (count == batch)

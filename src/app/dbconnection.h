@@ -50,7 +50,6 @@ enum class RetryMode { Raise, Reconnect, ReconnectExecute };
 class DbConnection {
 public:
     using LossHandler = std::function<RetryMode(DbConnection&, const QSqlError&)>;
-    using ConnectHook = std::function<void(DbConnection&)>;
 
     // `name` names the connection in messages (MyConnection1, MyLoja, MyEmailLoja).
     DbConnection(const QString& name, int connectTimeoutSeconds);
@@ -68,8 +67,6 @@ public:
     bool isOpen() const;
 
     void setLossHandler(LossHandler handler) { m_lossHandler = std::move(handler); }
-    // Runs after every successful connect, reconnects included (per-connection work tables).
-    void setConnectHook(ConnectHook hook) { m_connectHook = std::move(hook); }
 
     // Runs a statement and returns the positioned-before-first query. Outside a unit, a
     // statement that loses the connection goes to the loss handler.
@@ -117,7 +114,6 @@ private:
     int m_timeout;
     ConnectionSettings m_settings;
     LossHandler m_lossHandler;
-    ConnectHook m_connectHook;
     std::function<void()> m_beforeCommit;
     bool m_inUnit = false;
     QStringList m_sessionTables;

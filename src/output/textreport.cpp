@@ -39,8 +39,8 @@ int TextReport::pageCount() const
 std::pair<TextReport::Iterator, TextReport::Iterator> TextReport::pageRange(int page) const
 {
     // Texts are kept in page order: a page is one run of them.
-    const auto first = std::lower_bound(m_texts.cbegin(), m_texts.cend(), page,
-                                        [](const PlacedText& t, int p) { return t.page < p; });
+    const auto first =
+        std::lower_bound(m_texts.cbegin(), m_texts.cend(), page, [](const PlacedText& t, int p) { return t.page < p; });
     const auto last =
         std::upper_bound(first, m_texts.cend(), page, [](int p, const PlacedText& t) { return p < t.page; });
     return {first, last};
@@ -143,7 +143,7 @@ QStringList TextReport::pageLines(int page) const
         if (line.isEmpty())
             line.reserve(std::max<qsizetype>(TamanhoQteColunas, start + t.text.size()));
         line.resize(start, u' '); // cuts an earlier text that reaches the column, or pads to it
-        line += Acentuacao == Accentuation::SemAcento ? semAcento(t.text) : t.text;
+        line += printable(t.text);
     }
     return lines;
 }

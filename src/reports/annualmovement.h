@@ -14,8 +14,8 @@ struct AnnualMovementResult {
 
 // The year's cash movement month by month: the cash book of a period summed by kind of
 // payment into the work tables resumo (one row per kind as written, year and month),
-// resumoanual (one row per kind and month) and resumoanualcaixa (one row per kind code, twelve monthly totals), which the
-// annual table and chart read.
+// resumoanual (one row per kind and month) and resumoanualcaixa (one row per kind code, twelve monthly totals), which
+// the annual table and chart read.
 class AnnualMovement {
 public:
     explicit AnnualMovement(TDM& dm);

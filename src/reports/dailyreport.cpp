@@ -134,15 +134,16 @@ const QString kCashColumns =
 // select no row the date-and-time texts would leave out.
 const QString DailyResultsReport::SqlCashN =
     kCashColumns + u"from caixa where (data >= :DiaI) and (data <= :DiaF) and "
-    "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and "
-    "concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf order by Controle"_s;
+                   "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and "
+                   "concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf order by Controle"_s;
 // The whole day, bound as dates so that every row of the day is taken; rows that carry no
 // fiscal model (the register's own movements) are not NF-e and stay in.
 const QString DailyResultsReport::SqlCashA =
     kCashColumns + u"from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
-    "(nfcancelada=\"N\") and (ifnull(tiponotafiscal,0)<>55) order by Controle"_s;
+                   "(nfcancelada=\"N\") and (ifnull(tiponotafiscal,0)<>55) order by Controle"_s;
 const QString DailyResultsReport::SqlCashF =
-    kCashColumns + u"from caixa where ((nfce is not null) or (nfce <>\"\")) and (data >= :DiaI) and "
+    kCashColumns +
+    u"from caixa where ((nfce is not null) or (nfce <>\"\")) and (data >= :DiaI) and "
     "(data <= :DiaF) and "
     "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',"
     "cast(hora as char(5))) <= :Dataf order by Controle"_s;
@@ -433,10 +434,31 @@ QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, Dai
     values.reserve(work.size());
     for (const WorkRow& w : work) {
         const CashRow& s = w.source;
-        values.append({w.codigonota.left(10), s.CodigoCliente, s.CodigoFuncionario, s.Descricao, s.Data, s.Hora,
-                       w.Credito, w.Debito, s.Opcao, s.Tipo, user, s.Tp, s.Condicao, s.Turno, w.especie,
-                       s.codigofilial, s.filial, s.es, w.valorpgsaida, w.valorpgsaida, w.valorpgsaida, s.nfce,
-                       s.NomeFuncionario, s.troco, s.NomeFuncionario});
+        values.append({w.codigonota.left(10),
+                       s.CodigoCliente,
+                       s.CodigoFuncionario,
+                       s.Descricao,
+                       s.Data,
+                       s.Hora,
+                       w.Credito,
+                       w.Debito,
+                       s.Opcao,
+                       s.Tipo,
+                       user,
+                       s.Tp,
+                       s.Condicao,
+                       s.Turno,
+                       w.especie,
+                       s.codigofilial,
+                       s.filial,
+                       s.es,
+                       w.valorpgsaida,
+                       w.valorpgsaida,
+                       w.valorpgsaida,
+                       s.nfce,
+                       s.NomeFuncionario,
+                       s.troco,
+                       s.NomeFuncionario});
     }
     db.transaction(u"caixalojatmp"_s, [&] {
         db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
@@ -448,8 +470,7 @@ QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, Dai
 double DailyResultsReport::discounts(const QDate& day, int turno, const QString& sql)
 {
     double sum = 0;
-    QSqlQuery q = m_db.query(u"MyDesconto"_s, sql,
-                                             {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, turno}});
+    QSqlQuery q = m_db.query(u"MyDesconto"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, turno}});
     while (q.next())
         if (const double d = q.value(u"desconto"_s).toDouble(); d != 0)
             sum += d;
@@ -723,7 +744,8 @@ const QString kPaymentsOfDays =
 // %1: the notes' placeholders.
 const QString kPaymentsOfNotes = u"select CodigoNota + 0, Controle, especie from caixa where CodigoNota in (%1)"_s;
 constexpr int kNotesPerRead = 500; // under the size from which the server turns a list into a table
-// As above, of the item's own day and never the change fund; %1: more conditions on the rows.
+// The shift reports and form A: the first cash row per note number and day, the item's own day,
+// never the change fund; %1: more conditions on the rows.
 const QString kFirstPaymentSameDay =
     u"left join (select cp.especie, f.nota, f.data from caixa cp join (select c.CodigoNota + 0 as nota, c.data, "
     "min(c.Controle) as primeiro from caixa c where (c.especie<>\"AD.TROCO\")%1 and (c.data >= :DiaI) and (c.data <= "
@@ -738,20 +760,22 @@ const QString kUnitOfItem =
 // The columns of a sold item the products section reads.
 const QString kItemColumns = u"i.Codigonota, i.Produto, i.Qt, i.Preco, i.precocheio, i.desconto, i.Data, "
                              "i.Codigoproduto, i.CodigoFuncionario, i.nomefunciionario, i.CodigoGrupo, i.Grupo"_s;
-const QString kSqlItemsN = u"select "_s + kItemColumns + u", g.descricao as grupocadastro from ItensSaida i "_s + kGroupOfItem +
-                           u" where (i.nfcancelada=\"N\") and "_s + kItemWindow + u" order by i.Contador"_s;
-const QString kSqlItemsShift = u"select "_s + kItemColumns + u", pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
+const QString kSqlItemsN = u"select "_s + kItemColumns + u", g.descricao as grupocadastro from ItensSaida i "_s +
+                           kGroupOfItem + u" where (i.nfcancelada=\"N\") and "_s + kItemWindow +
+                           u" order by i.Contador"_s;
+const QString kSqlItemsShift = u"select "_s + kItemColumns +
+                               u", pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
                                kFirstPaymentSameDay.arg(QString()) + u' ' + kGroupOfItem +
                                u" where (i.nfcancelada=\"N\") and "_s + kItemWindow + u" order by i.Contador"_s;
 // %1: the model-55 condition on the cash rows, %2 on the items.
-const QString kSqlItemsA =
-    u"select "_s + kItemColumns + u", pg.especie as pagamento, g.descricao as grupocadastro, pu.un as unidade from "
-    "itenssaida i "_s +
-    kFirstPaymentSameDay + u' ' + kGroupOfItem + u' ' + kUnitOfItem +
-    u" where (i.data =:DiaI) and (i.nfcancelada=\"N\")%2 order by i.Contador"_s;
+const QString kSqlItemsA = u"select "_s + kItemColumns +
+                           u", pg.especie as pagamento, g.descricao as grupocadastro, pu.un as unidade from "
+                           "itenssaida i "_s +
+                           kFirstPaymentSameDay + u' ' + kGroupOfItem + u' ' + kUnitOfItem +
+                           u" where (i.data =:DiaI) and (i.nfcancelada=\"N\")%2 order by i.Contador"_s;
 const QString kSqlItemsF =
-    u"select "_s + kItemColumns + u", '' as pagamento, g.descricao as grupocadastro from ItensSaida i "_s + kGroupOfItem +
-    u" where ((i.nfce is not null) or (i.nfce <>\"\")) and "_s + kItemWindow + u" order by i.Contador"_s;
+    u"select "_s + kItemColumns + u", '' as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
+    kGroupOfItem + u" where ((i.nfce is not null) or (i.nfce <>\"\")) and "_s + kItemWindow + u" order by i.Contador"_s;
 const QString kSqlInsertItem =
     u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "
     "codigofuncionario, preco, qt, total, nomefuncionario) values "_s;
@@ -1246,7 +1270,7 @@ DailyReportResult DailyResultsReport::summarizedGeneral(const QDate& day, const 
         return result;
     emptyWorkTable();
     static const QString sqlCash = kCashColumns + u"from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
-                                   "(nfcancelada=\"N\") order by Controle"_s;
+                                                  "(nfcancelada=\"N\") order by Controle"_s;
     const QList<WorkRow> work =
         fillWorkTable(readCash(u"MyCaixa"_s, sqlCash, {{u":Datai"_s, day}, {u":Dataf"_s, day}}), DailyForm::N);
     DailyTotals& t = result.totals;

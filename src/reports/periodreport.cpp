@@ -208,8 +208,7 @@ const QString PeriodReport::SqlPeriodRows =
     "where data>=:mdatai and data<=:mdataf\norder by es, condicao, descricao, Controle"_s;
 const QString PeriodReport::SqlDropOrdered = u"drop temporary table if exists caixa_periodo_ordem"_s;
 const QString PeriodReport::SqlOrderRows =
-    u"create temporary table caixa_periodo_ordem (ordem int not null auto_increment primary key)\n"_s +
-    SqlPeriodRows;
+    u"create temporary table caixa_periodo_ordem (ordem int not null auto_increment primary key)\n"_s + SqlPeriodRows;
 const QString PeriodReport::SqlOrderedRows =
     u"select Data, Condicao, especie, Descricao, Credito, Debito, CodigoNota, es from caixa_periodo_ordem\n"
     "where ordem > :ordem order by ordem limit %1"_s;
@@ -346,29 +345,6 @@ double PeriodReport::previousBalance(const Period& period)
     return m_dm.reportsConnection()
         .scalar(u"saldo anterior"_s, SqlPreviousBalance, {{u":mdatai"_s, period.start}})
         .toDouble();
-}
-
-PeriodData PeriodReport::compute(const Period& period, bool withPreviousBalance)
-{
-    PeriodData d;
-    d.period = period;
-    d.withPreviousBalance = withPreviousBalance;
-    readRows(period, [&](PeriodRow&& r) {
-        d.add(r);
-        d.rows.append(std::move(r));
-    });
-    if (withPreviousBalance)
-        d.previousBalance = previousBalance(period);
-    return d;
-}
-
-void PeriodReport::layout(ReportPrinter& RD1, const PeriodData& data) const
-{
-    PeriodLayout layout(RD1, data, m_dm.storeName(), m_dm.clock().today());
-    const QList<PeriodRow>& rows = data.rows;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        layout.row(rows.at(i), i + 1 == rows.size() || rows.at(i + 1).es != rows.at(i).es);
-    layout.finish();
 }
 
 void PeriodReport::storeBalance(double grandTotal)

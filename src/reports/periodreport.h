@@ -38,11 +38,10 @@ struct PeriodRow {
     QString es;
 };
 
-// Everything the printed page shows, computed before anything is placed.
+// The period and its totals, added up row by row as the rows are placed.
 struct PeriodData {
     Period period;
     bool withPreviousBalance = true;
-    QList<PeriodRow> rows;
     double previousBalance = 0; // 0 when not asked for
     double cashEntries = 0;
     double cashExits = 0;
@@ -56,7 +55,7 @@ struct PeriodData {
     double receiptDebitCard = 0;
     double receiptCheque = 0;
 
-    // Adds a row to the totals (not to `rows`).
+    // Adds a row to the totals.
     void add(const PeriodRow& row);
     double runningBalance() const { return previousBalance + cashEntries - cashExits; }
     double grandTotal() const;
@@ -79,13 +78,9 @@ public:
     // Settings of the report printer of the window (RD1).
     static void configure(ReportPrinter& RD1);
 
-    // Reads the period's rows, the previous balance (when asked) and every total.
-    PeriodData compute(const Period& period, bool withPreviousBalance);
     // Hands the period's rows over one by one, in the printed order.
     void readRows(const Period& period, const std::function<void(PeriodRow&&)>& each);
     double previousBalance(const Period& period);
-    // Places the pages on an open report.
-    void layout(ReportPrinter& RD1, const PeriodData& data) const;
     // Writes the grand total into the balance record (its first row, or a new one).
     void storeBalance(double grandTotal);
 

@@ -239,9 +239,9 @@ void TestDbConnection::shouldInsertManyRowsInOneUnit()
 
     // then every row is stored as given
     QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.sangriareforco"_s.arg(m_db.name())).toInt(), 2500);
-    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.sangriareforco WHERE descricao IS NULL"_s.arg(m_db.name()))
-                 .toInt(),
-             358);
+    QCOMPARE(
+        m_db.scalar(u"SELECT COUNT(*) FROM `%1`.sangriareforco WHERE descricao IS NULL"_s.arg(m_db.name())).toInt(),
+        358);
     const QString last = u"`%1`.sangriareforco WHERE descricao LIKE '%\"2498\"%'"_s.arg(m_db.name());
     QCOMPARE(m_db.scalar(u"SELECT descricao FROM "_s + last).toString(), u"O'Brien \"2498\" Conceição"_s);
     QCOMPARE(m_db.scalar(u"SELECT data FROM "_s + last).toDate(), QDate(2026, 3, 9));

@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -200,8 +200,8 @@ void TestDailyReport::shouldPrintEveryReportAsWorkedOutByHand_data()
                                       << u"turno-resumido"_s << false << false;
     QByteArray m = on;
     m.replace("RELATORIOPRODUTOGRUPO=S", "RELATORIOPRODUTOGRUPO=M");
-    QTest::newRow("shift summarized with groups")
-        << u"turno_resumido_M"_s << QByteArray("FILTRORELATORIOFISCAL=A\n") << m << u"turno-resumido"_s << true << false;
+    QTest::newRow("shift summarized with groups") << u"turno_resumido_M"_s << QByteArray("FILTRORELATORIOFISCAL=A\n")
+                                                  << m << u"turno-resumido"_s << true << false;
     // the same pages when the store's database lacks the indexes the reports use
     QTest::newRow("sections N without the report indexes")
         << u"secoes_N"_s << QByteArray("FILTRORELATORIOFISCAL=N\n") << on << u"detalhado"_s << false << true;
@@ -319,8 +319,7 @@ void TestDailyReport::shouldTakeANightShiftIntoTheNextDay()
                        "(103, '2026-03-06', '05:59:00', 'DINHEIRO', 'E', 'CREDITO', 4, 'N'), "
                        "(104, '2026-03-06', '06:01:00', 'DINHEIRO', 'E', 'CREDITO', 8, 'N')"_s.arg(m_db.name())),
              QString());
-    const QList<CashRow> rows =
-        report.readCash(u"t"_s, DailyResultsReport::SqlCashN, w.binds());
+    const QList<CashRow> rows = report.readCash(u"t"_s, DailyResultsReport::SqlCashN, w.binds());
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Controle > 100"_s.arg(m_db.name())), QString());
     QList<int> taken;
     for (const CashRow& r : rows)

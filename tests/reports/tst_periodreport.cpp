@@ -353,7 +353,8 @@ void TestPeriodReport::shouldPrintAlikeReadInPiecesOfAnySize()
                 for (const QString& c : condicao)
                     for (const QString& d : descricao) {
                         ++n;
-                        values << u"('2026-03-%1', %2, %3, 'DINHEIRO', %4, %5, 0, '%6')"_s.arg(1 + n % 28, 2, 10, QChar(u'0'))
+                        values << u"('2026-03-%1', %2, %3, 'DINHEIRO', %4, %5, 0, '%6')"_s
+                                      .arg(1 + n % 28, 2, 10, QChar(u'0'))
                                       .arg(e, c, d)
                                       .arg(n)
                                       .arg(n);

@@ -114,9 +114,9 @@ void TestReplica::initTestCase()
     PrivateServer& r = *m_replica;
     QCOMPARE(r.exec(u"CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'"_s.arg(kReportsUser, kReportsPassword)),
              QString());
-    QCOMPARE(r.exec(u"GRANT SELECT, CREATE TEMPORARY TABLES ON `%1`.* TO '%2'@'127.0.0.1'"_s.arg(
-                 kDatabase, kReportsUser)),
-             QString());
+    QCOMPARE(
+        r.exec(u"GRANT SELECT, CREATE TEMPORARY TABLES ON `%1`.* TO '%2'@'127.0.0.1'"_s.arg(kDatabase, kReportsUser)),
+        QString());
     QCOMPARE(r.exec(u"CHANGE MASTER TO MASTER_HOST='127.0.0.1', MASTER_PORT=%1, MASTER_USER='replicacao', "
                     "MASTER_PASSWORD='replicacao', MASTER_USE_GTID=slave_pos"_s.arg(p.port())),
              QString());
@@ -446,9 +446,8 @@ void TestReplica::shouldSayWhatTheReplicaAccountLacks()
 
     // then it names the replica and what its account needs
     QCOMPARE(text, QString());
-    QVERIFY2(
-        error.contains(u"\"%1\" no servidor 127.0.0.1, porta %2"_s.arg(kDatabase).arg(m_replica->port())),
-        qPrintable(error));
+    QVERIFY2(error.contains(u"\"%1\" no servidor 127.0.0.1, porta %2"_s.arg(kDatabase).arg(m_replica->port())),
+             qPrintable(error));
     QVERIFY2(error.contains(u"precisa criar tabelas temporárias"_s), qPrintable(error));
 }
 
