@@ -1,9 +1,9 @@
 #include "mainsession.h"
 
-#include "brformat.h"
-#include "clock.h"
-#include "tdm.h"
-#include "terminal.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/tdm.h"
+#include "base/terminal.h"
 
 #include <QSqlQuery>
 
@@ -11,14 +11,11 @@ using namespace Qt::StringLiterals;
 
 const QString MainSession::SqlInsertStart =
     u"insert into numerocaixaloja (data, hora, usuario) values (:data, :hora, :usuario)"_s;
-const QString MainSession::SqlShift =
-    u"select * from turno where (horaabertura <= :hora and horafechamento >= :hora) order by controle"_s;
 const QString MainSession::SqlPending = u"select * from abrefechacaixa where (dataabertura<=:Mdata) and "
                                         "((datafechamento is null) and (turno =:Mturno))"_s;
-// Date arithmetic on the server: curdate()-N would subtract from the number YYYYMMDD.
-const QString MainSession::SqlPurgeStarts = u"Delete from numerocaixaLoja Where data < curdate() - interval 2 day"_s;
-const QString MainSession::SqlPurgeSessions = u"Delete from abrefechacaixa where dataabertura < curdate() - interval "
-                                              "30 day and datafechamento is not null"_s;
+const QString MainSession::SqlPurgeStarts = u"Delete from numerocaixaLoja Where data < :limite"_s;
+const QString MainSession::SqlPurgeSessions =
+    u"Delete from abrefechacaixa where dataabertura < :limite and datafechamento is not null"_s;
 const QString MainSession::SqlUser = u"select * from setup_i where (usuario =:USUARIO)"_s;
 const QString MainSession::SqlPermission = u"select * from setup_i where ((setor = :mpermissao01) or "
                                            "(setor = :mpermissao02)) and (usuario = :USUARIO)"_s;
@@ -31,11 +28,6 @@ const QString MainSession::SqlPixMark =
 MainSession::MainSession(TDM& dm)
     : m_dm(dm)
 {
-}
-
-QString MainSession::startTime(const QTime& time)
-{
-    return time.toString(u"HH:mm"_s);
 }
 
 int MainSession::registerStart()
@@ -54,17 +46,9 @@ int MainSession::registerStart()
     return id;
 }
 
-Shift MainSession::findShift(const QString& hhmm)
+Shift MainSession::shiftInForce()
 {
-    QSqlQuery q = m_dm.MyConnection1().query(u"tbTurno"_s, SqlShift, {{u":hora"_s, hhmm}});
-    Shift s;
-    if (q.next()) {
-        s.controle = q.value(u"controle"_s).toInt();
-        s.descricao = q.value(u"descricao"_s).toString();
-        s.horaabertura = q.value(u"horaabertura"_s).toString();
-        s.horafechamento = q.value(u"horafechamento"_s).toString();
-    }
-    return s;
+    return Shifts(m_dm.MyConnection1()).inForceAt(m_dm.clock().time());
 }
 
 bool MainSession::hasPendingSession(int turno)
@@ -76,9 +60,10 @@ bool MainSession::hasPendingSession(int turno)
 
 void MainSession::purge()
 {
+    const QDate today = m_dm.clock().today();
     if (m_dm.lojaAvailable())
-        m_dm.MyLoja().exec(u"limpeza do registro dos terminais"_s, SqlPurgeStarts);
-    m_dm.MyConnection1().exec(u"limpeza das aberturas"_s, SqlPurgeSessions);
+        m_dm.MyLoja().exec(u"limpeza do registro dos terminais"_s, SqlPurgeStarts, {{u":limite"_s, today.addDays(-2)}});
+    m_dm.MyConnection1().exec(u"limpeza das aberturas"_s, SqlPurgeSessions, {{u":limite"_s, today.addDays(-30)}});
 }
 
 QString MainSession::userSector()

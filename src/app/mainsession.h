@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/shift.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -8,14 +10,6 @@
 
 class TDM;
 
-// A row of `turno`.
-struct Shift {
-    int controle = 0; // 0: no shift matches the time
-    QString descricao;
-    QString horaabertura;
-    QString horafechamento;
-};
-
 // What the main window does on behalf of the user when it starts and before it opens the
 // windows behind its buttons: the start register, the shift in force, the pending-session
 // check, the purges, the user's rights and the PIX marking.
@@ -23,19 +17,15 @@ class MainSession {
 public:
     explicit MainSession(TDM& dm);
 
-    // "HH:NN" of a time, as shifts are compared.
-    static QString startTime(const QTime& time);
-
     // Writes this workstation's row in numerocaixaLoja; returns its id (0 when the store
     // database is not available).
     int registerStart();
-    // The first shift whose hours enclose the time ("HH:NN" compared as text, both ends
-    // inclusive); controle 0 when none does.
-    Shift findShift(const QString& hhmm);
+    // The shift in force by the clock.
+    Shift shiftInForce();
     // Whether a session of the shift opened up to yesterday is still open.
     bool hasPendingSession(int turno);
     // Deletes the start register older than two days and the closed sessions older than
-    // thirty days (a session still open is never deleted).
+    // thirty days (a session still open is never deleted), days counted by the clock.
     void purge();
 
     // The logged user's sector in setup_i (empty when the user is not there).
@@ -58,7 +48,6 @@ public:
     PixResult markPix();
 
     static const QString SqlInsertStart;
-    static const QString SqlShift;
     static const QString SqlPending;
     static const QString SqlPurgeStarts;
     static const QString SqlPurgeSessions;

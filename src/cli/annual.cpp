@@ -1,10 +1,10 @@
 #include "cli.h"
 
-#include "app/brformat.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/tdm.h"
 #include "reports/annualmovement.h"
 #include "reports/annualtable.h"
-#include "reports/ui/annualtablerenderer.h"
+#include "reports/draw/annualtablerenderer.h"
 
 #include <QTextStream>
 

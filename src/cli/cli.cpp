@@ -1,7 +1,7 @@
 #include "cli.h"
 
-#include "app/adminsettings.h"
-#include "app/tdm.h"
+#include "base/adminsettings.h"
+#include "base/tdm.h"
 
 #include <QFileInfo>
 #include <QMap>

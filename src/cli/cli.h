@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/clock.h"
-#include "app/messagesink.h"
+#include "base/clock.h"
+#include "base/messagesink.h"
 
 #include <QDate>
 #include <QMap>

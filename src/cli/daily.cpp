@@ -1,8 +1,8 @@
 #include "cli.h"
 
-#include "app/brformat.h"
-#include "app/dailysummary.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "reports/dailysummary.h"
+#include "base/tdm.h"
 #include "reports/dailyreport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "cli.h"
 
-#include "app/dbconnection.h"
-#include "app/tdm.h"
+#include "base/dbconnection.h"
+#include "base/tdm.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #include "cli.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 #include "output/reportprinter.h"
 #include "reports/paymentflow.h"
 #include "reports/periodreport.h"

@@ -3,12 +3,12 @@
 #include "movementrefused.h"
 #include "notice.h"
 
-#include "app/adminsettings.h"
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/dbconnection.h"
-#include "app/tdm.h"
-#include "app/terminal.h"
+#include "base/adminsettings.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/dbconnection.h"
+#include "base/tdm.h"
+#include "base/terminal.h"
 
 #include <cmath>
 
@@ -21,9 +21,6 @@ namespace {
 
 const QString SqlOperadores =
     u"Select Codigofuncionario,nomefuncionario,Ativo from Funcionario\nWhere Ativo ='S'\nOrder by nomefuncionario"_s;
-// Shifts that started by now and end no earlier than the reference shift.
-const QString SqlTurnoEmVigor =
-    u"select * from turno WHERE (horaabertura <=:agora AND horafechamento >=:fim) order by controle"_s;
 const QString SqlAbreOutroDia = u"SELECT * FROM abrefechacaixa WHERE (DataAbertura <>:Mdata) and "
                                 "((Datafechamento is null) and (turno =:Mturno))"_s;
 const QString SqlAbreFechadoHoje = u"SELECT * FROM abrefechacaixa WHERE (Dataabertura =:Mdata) and "
@@ -56,12 +53,6 @@ const QString SqlInsertCaixaTroco =
     ":codigofilial,"
     " :filial, :Usuario)"_s;
 
-Turno turnoFrom(const QSqlQuery& q)
-{
-    return {q.value(u"controle"_s).toInt(), q.value(u"descricao"_s).toString(), q.value(u"horaabertura"_s).toString(),
-            q.value(u"horafechamento"_s).toString()};
-}
-
 // A shift's time as "HH:NN"; the stores type them as 7:00, 07:00 or 07:00:00.
 QString hhnn(const Turno& t, const QString& text)
 {
@@ -88,11 +79,7 @@ AberturaCaixa::AberturaCaixa(TDM& dm)
 
 QList<Turno> AberturaCaixa::turnos()
 {
-    QSqlQuery q = m_dm.MyConnection1().query(u"Turno"_s, TDM::SqlTurno);
-    QList<Turno> out;
-    while (q.next())
-        out << turnoFrom(q);
-    return out;
+    return Shifts(m_dm.MyConnection1()).all();
 }
 
 QStringList AberturaCaixa::operadores()
@@ -117,14 +104,13 @@ AberturaCaixa::ShiftCheck AberturaCaixa::checkShift(const std::optional<Turno>& 
         reference = all.first();
     }
     const QDateTime now = m_dm.clock().now();
-    const QString agora = now.time().toString(u"HH:mm"_s);
+    const QString agora = Shift::hhmm(now.time());
     const QString fim = hhnn(reference, reference.horafechamento);
     const QString inicio = hhnn(reference, reference.horaabertura);
 
     ShiftCheck check;
-    QSqlQuery q = db.query(u"Turno (em vigor)"_s, SqlTurnoEmVigor, {{u":agora"_s, agora}, {u":fim"_s, fim}});
-    while (q.next())
-        check.shifts << turnoFrom(q);
+    // The shifts started by now that end no earlier than the reference shift.
+    check.shifts = Shifts(db).startedBy(agora, fim);
     if (agora > inicio)
         check.turnoEmVigor = check.shifts.isEmpty() ? QString() : check.shifts.first().descricao;
     check.turno = check.shifts.isEmpty() ? 0 : check.shifts.first().controle;

@@ -2,6 +2,7 @@
 
 #include "employee.h"
 
+#include "base/shift.h"
 #include "output/mailmessage.h"
 
 #include <QDate>
@@ -16,13 +17,7 @@
 class TDM;
 
 // A row of turno.
-struct Turno {
-    int controle = 0;
-    QString descricao;
-    QString horaabertura;
-    QString horafechamento;
-    bool operator==(const Turno&) const = default;
-};
+using Turno = Shift;
 
 // Opening of the cash register for a shift: the session row in abrefechacaixa, a numbering
 // row in numerocaixaLoja (store database) and the change-fund entry "TROCO" in caixa.

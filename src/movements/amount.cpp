@@ -1,6 +1,6 @@
 #include "amount.h"
 
-#include "app/brformat.h"
+#include "base/brformat.h"
 
 #include <cmath>
 

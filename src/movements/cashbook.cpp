@@ -1,7 +1,7 @@
 #include "cashbook.h"
 
-#include "app/adminsettings.h"
-#include "app/brformat.h"
+#include "base/adminsettings.h"
+#include "base/brformat.h"
 #include "output/mailsender.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dbconnection.h"
+#include "base/dbconnection.h"
 #include "output/mailmessage.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "cashbookmodel.h"
 
-#include "app/brformat.h"
+#include "base/brformat.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,11 +4,11 @@
 #include "movementrefused.h"
 #include "notice.h"
 
-#include "app/adminsettings.h"
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/dbconnection.h"
-#include "app/tdm.h"
+#include "base/adminsettings.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/dbconnection.h"
+#include "base/tdm.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "employee.h"
 
-#include "app/dbconnection.h"
+#include "base/dbconnection.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "entrydating.h"
 
-#include "app/brformat.h"
-#include "app/dbconnection.h"
+#include "base/brformat.h"
+#include "base/dbconnection.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "notice.h"
 
-#include "app/adminsettings.h"
+#include "base/adminsettings.h"
 
 bool noticesEnabled(const AdminSettings& settings)
 {

@@ -1,7 +1,7 @@
 #include "viewers.h"
 
-#include "app/brformat.h"
-#include "app/dbconnection.h"
+#include "base/brformat.h"
+#include "base/dbconnection.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

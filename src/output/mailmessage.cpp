@@ -1,6 +1,6 @@
 #include "mailmessage.h"
 
-#include "app/adminsettings.h"
+#include "base/adminsettings.h"
 
 #include <QFile>
 #include <QFileInfo>

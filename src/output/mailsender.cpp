@@ -1,6 +1,6 @@
 #include "mailsender.h"
 
-#include "app/adminsettings.h"
+#include "base/adminsettings.h"
 
 #include <QThread>
 

@@ -2,8 +2,8 @@
 
 #include "reportoutput.h"
 
-#include "app/brformat.h"
-#include "app/messagesink.h"
+#include "base/brformat.h"
+#include "base/messagesink.h"
 
 #include <QDir>
 #include <QFileInfo>

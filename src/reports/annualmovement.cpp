@@ -1,6 +1,6 @@
 #include "annualmovement.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 
 #include <QSqlQuery>
 #include <QStringList>

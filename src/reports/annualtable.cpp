@@ -1,7 +1,7 @@
 #include "annualtable.h"
 
-#include "app/brformat.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/tdm.h"
 
 #include <QSaveFile>
 #include <QSqlQuery>

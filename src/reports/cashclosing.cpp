@@ -1,9 +1,9 @@
 #include "cashclosing.h"
 
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -28,16 +28,6 @@ const QString CashClosing::SqlLogFailure =
     "emailcliente01, emailcliente02, cnpj, txt) values (:descricao, :razaosocial, :usuario, :datatransferencia, "
     ":horatransferencia, 'N', :status, :emailcliente01, :emailcliente02, :cnpj, :txt)"_s;
 
-namespace {
-
-std::optional<PrintedReport>& stored()
-{
-    static std::optional<PrintedReport> report;
-    return report;
-}
-
-} // namespace
-
 PrintedReport PrintedReport::fromResult(const DailyReportResult& result, const QDate& day, const QString& turno)
 {
     PrintedReport p;
@@ -49,21 +39,6 @@ PrintedReport PrintedReport::fromResult(const DailyReportResult& result, const Q
     if (f.open(QIODevice::ReadOnly))
         p.text = f.readAll();
     return p;
-}
-
-void CashClosing::remember(PrintedReport report)
-{
-    stored() = std::move(report);
-}
-
-const std::optional<PrintedReport>& CashClosing::lastPrinted()
-{
-    return stored();
-}
-
-void CashClosing::forget()
-{
-    stored().reset();
 }
 
 QString CashClosing::noReportMessage()

@@ -64,12 +64,6 @@ public:
     void logSent(const PrintedReport& report);
     void logFailure(const PrintedReport& report, const QString& error);
 
-    // The last report printed in the results window during this run of the program: the
-    // window closes after printing, so the closing is often pressed in a later one.
-    static void remember(PrintedReport report);
-    static const std::optional<PrintedReport>& lastPrinted();
-    static void forget();
-
     static QString confirmTitle() { return QStringLiteral("Exclusão"); }
     static QString confirmQuestion() { return QStringLiteral("Confirma o Fechamento do Caixa?"); }
     static QString alreadyClosedMessage() { return QStringLiteral("Este Data o Caixa já foi Fechado  !!!"); }

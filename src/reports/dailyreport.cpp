@@ -1,10 +1,10 @@
 #include "dailyreport.h"
 
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
-#include "app/vocabulary.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
+#include "base/vocabulary.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +168,6 @@ const QString DailyResultsReport::SqlCrediarioDiaA55 =
 
 namespace {
 
-const QString kSqlShift = u"select * from turno where descricao=:descricao order by controle"_s;
 const QString kSqlInsertWork =
     u"insert into caixalojatmp (codigonota, CodigoCliente, CodigoFuncionario, Descricao, Data, Hora, Credito, Debito, "
     "Opcao, Tipo, Usuario, Tp, Condicao, Turno, especie, codigofilial, filial, es, valor, valorsaida, valorpgsaida, "
@@ -352,27 +351,7 @@ void DailyResultsReport::warnPendingFiscalDocuments(const QDate& day)
 
 ShiftWindow DailyResultsReport::shiftWindow(const QDate& day, const QString& turno)
 {
-    ShiftWindow w;
-    w.descricao = turno;
-    QSqlQuery q = m_db.query(u"Turno"_s, kSqlShift, {{u":descricao"_s, turno}});
-    if (q.next()) {
-        w.controle = q.value(u"controle"_s).toInt();
-        w.horaabertura = q.value(u"horaabertura"_s).toString();
-        w.horafechamento = q.value(u"horafechamento"_s).toString();
-    }
-    const QString date = day.toString(u"yyyy-MM-dd"_s);
-    // A shift that ends before it starts crosses midnight.
-    const QDate endDay = w.horafechamento < w.horaabertura ? day.addDays(1) : day;
-    w.start = date + u' ' + w.horaabertura;
-    w.end = endDay.toString(u"yyyy-MM-dd"_s) + u' ' + w.horafechamento;
-    w.startDay = day;
-    w.endDay = endDay;
-    return w;
-}
-
-Binds ShiftWindow::binds() const
-{
-    return {{u":DiaI"_s, startDay}, {u":DiaF"_s, endDay}, {u":Datai"_s, start}, {u":Dataf"_s, end}};
+    return Shifts(m_db).byDescription(turno).window(day);
 }
 
 QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QString& sql, const Binds& binds)
@@ -495,9 +474,8 @@ double DailyResultsReport::crediarioOfTheDay(const QDate& day, const QString& sq
 QStringList DailyResultsReport::shiftNames()
 {
     QStringList names;
-    QSqlQuery q = m_db.query(u"Turno"_s, TDM::SqlTurno);
-    while (q.next())
-        names << q.value(u"descricao"_s).toString().toUpper();
+    for (const Shift& s : Shifts(m_db).all())
+        names << s.descricao.toUpper();
     return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/dbconnection.h"
+#include "base/dbconnection.h"
+#include "base/shift.h"
 #include "output/reportprinter.h"
 
 #include <QDate>
@@ -79,20 +80,6 @@ struct DailyTotals {
     double cashBalance() const;
 };
 
-// The shift of the report and its time window ("yyyy-MM-dd HH:mm" texts).
-struct ShiftWindow {
-    int controle = 0;
-    QString descricao;
-    QString horaabertura;
-    QString horafechamento;
-    QString start;
-    QString end;
-    QDate startDay; // the days of start and end
-    QDate endDay;
-
-    // :Datai and :Dataf (the texts) with :DiaI and :DiaF (the days) of the window.
-    Binds binds() const;
-};
 
 // A receivable listed by the crediário sections.
 struct ReceivableLine {

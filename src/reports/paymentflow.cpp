@@ -1,8 +1,8 @@
 #include "paymentflow.h"
 
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/tdm.h"
 #include "output/reportprinter.h"
 
 #include <QSqlQuery>

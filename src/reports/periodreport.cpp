@@ -1,9 +1,9 @@
 #include "periodreport.h"
 
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/tdm.h"
-#include "app/vocabulary.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/tdm.h"
+#include "base/vocabulary.h"
 #include "output/reportprinter.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "app/inifile.h"
+#include "base/inifile.h"
 #include "app/mainsession.h"
-#include "app/tdm.h"
-#include "app/terminal.h"
+#include "base/tdm.h"
+#include "base/terminal.h"
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
@@ -56,6 +56,7 @@ void TestMainSession::initTestCase()
 
 void TestMainSession::init()
 {
+    m_clock.set(QDateTime(QDate(2026, 3, 5), QTime(12, 0, 30)));
     for (const char* t : {"turno", "abrefechacaixa", "numerocaixaloja", "setup_i", "caixa"})
         QCOMPARE(m_db.exec(sql(u"DELETE FROM `%1`."_s + QString::fromLatin1(t))), QString());
 }
@@ -82,8 +83,9 @@ void TestMainSession::shouldFindTheShiftInForce()
     QCOMPARE(m_db.exec(sql(u"INSERT INTO `%1`.turno (controle, descricao, horaabertura, horafechamento) VALUES "_s) +
                        shifts),
              QString());
+    m_clock.set(QDateTime(QDate(2026, 3, 5), QTime::fromString(time, u"HH:mm"_s)));
     auto dm = makeDm();
-    QCOMPARE(MainSession(*dm).findShift(time).controle, expected);
+    QCOMPARE(MainSession(*dm).shiftInForce().controle, expected);
 }
 
 void TestMainSession::shouldFindPendingSessionOfEarlierDayInCurrentShift_data()
@@ -136,19 +138,17 @@ void TestMainSession::shouldNameTheTerminal()
 
 void TestMainSession::shouldPurgeOldRowsButNeverAnOpenSession()
 {
-    // The bounds are the server's own dates.
-    QCOMPARE(m_db.exec(sql(u"INSERT INTO `%1`.numerocaixaloja (id, data) VALUES (1, curdate() - interval 3 day), "
-                           "(2, curdate() - interval 2 day), (3, curdate())"_s)),
+    // The bounds are the clock's days (2026-03-05), not the server's.
+    QCOMPARE(m_db.exec(sql(u"INSERT INTO `%1`.numerocaixaloja (id, data) VALUES (1, '2026-03-02'), "
+                           "(2, '2026-03-03'), (3, '2026-03-05'), (5, curdate() - interval 3 day)"_s)),
              QString());
     QCOMPARE(m_db.exec(sql(u"INSERT INTO `%1`.abrefechacaixa (Controle, DataAbertura, DataFechamento) VALUES "
-                           "(1, curdate() - interval 31 day, curdate() - interval 31 day), "
-                           "(2, curdate() - interval 31 day, NULL), "
-                           "(3, curdate() - interval 30 day, curdate() - interval 30 day), "
-                           "(4, curdate() - interval 400 day, curdate() - interval 400 day)"_s)),
+                           "(1, '2026-02-02', '2026-02-02'), (2, '2026-02-02', NULL), (3, '2026-02-03', '2026-02-03'), "
+                           "(4, '2025-01-29', '2025-01-29')"_s)),
              QString());
     auto dm = makeDm();
     MainSession(*dm).purge();
-    QCOMPARE(m_db.scalar(sql(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM `%1`.numerocaixaloja"_s)).toString(), u"2,3"_s);
+    QCOMPARE(m_db.scalar(sql(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM `%1`.numerocaixaloja"_s)).toString(), u"2,3,5"_s);
     QCOMPARE(m_db.scalar(sql(u"SELECT GROUP_CONCAT(Controle ORDER BY Controle) FROM `%1`.abrefechacaixa"_s)).toString(),
              u"2,3"_s);
 }

@@ -1,7 +1,7 @@
-#include "app/brformat.h"
-#include "app/inifile.h"
-#include "app/tdm.h"
-#include "app/ui/tfechamentocaixa.h"
+#include "base/brformat.h"
+#include "base/inifile.h"
+#include "base/tdm.h"
+#include "reports/ui/tfechamentocaixa.h"
 #include "app/ui/tfrmfechacaixa01.h"
 
 #include "support/fakes.h"

@@ -3,9 +3,9 @@
 // Helpers shared by the cash-book tests: settings for a data module on the test database and
 // the test SMTP server, and direct reads and writes of rows to set up and check the tables.
 
-#include "app/adminsettings.h"
-#include "app/dbconnection.h"
-#include "app/inifile.h"
+#include "base/adminsettings.h"
+#include "base/dbconnection.h"
+#include "base/inifile.h"
 
 #include "support/testdatabase.h"
 #include "support/testsmtp.h"

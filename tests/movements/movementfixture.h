@@ -2,8 +2,8 @@
 
 // Data and helpers shared by the tests of the cash movements.
 
-#include "app/adminsettings.h"
-#include "app/inifile.h"
+#include "base/adminsettings.h"
+#include "base/inifile.h"
 
 #include "support/testdatabase.h"
 #include "support/testsmtp.h"

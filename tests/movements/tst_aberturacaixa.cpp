@@ -1,7 +1,7 @@
 #include "movementfixture.h"
 
-#include "app/tdm.h"
-#include "app/terminal.h"
+#include "base/tdm.h"
+#include "base/terminal.h"
 #include "movements/aberturacaixa.h"
 #include "movements/movementrefused.h"
 

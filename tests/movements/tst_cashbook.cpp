@@ -1,6 +1,6 @@
 #include "movements/cashbook.h"
 
-#include "app/brformat.h"
+#include "base/brformat.h"
 
 #include "cashbookfixture.h"
 

@@ -1,6 +1,6 @@
 #include "movementfixture.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 #include "movements/cashmovement.h"
 #include "movements/movementrefused.h"
 

@@ -1,9 +1,10 @@
+#include "app/ui/wiring.h"
 #include "movements/ui/tfrmcaixa.h"
 #include "movements/ui/tfrmvisualizarabertura.h"
 #include "movements/ui/tfrmvisualizarsangriareforcodespesa.h"
 
-#include "app/brformat.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/tdm.h"
 #include "movements/cashbook.h"
 
 #include "cashbookfixture.h"
@@ -157,6 +158,7 @@ std::unique_ptr<Harness> TestFrmCaixa::open(const AdminSettings& settings)
         return nullptr;
     h->dm->setLoggedUser(u"GERENTE"_s);
     h->window = std::make_unique<TfrmCaixa>(*h->dm);
+    h->window->setReports(cashBookReports(*h->dm, {})); // as the main window wires it
     h->window->show();
     if (!QTest::qWaitForWindowActive(h->window.get()))
         return nullptr;

@@ -1,7 +1,7 @@
 #include "movements/ui/tfrmcaixa.h"
 #include "movements/ui/tfrmliberacao.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 
 #include "cashbookfixture.h"
 #include "cashbookgui.h"

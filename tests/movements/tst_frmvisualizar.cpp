@@ -1,7 +1,7 @@
 #include "movements/ui/tfrmvisualizarabertura.h"
 #include "movements/ui/tfrmvisualizarsangriareforcodespesa.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 
 #include "cashbookfixture.h"
 #include "cashbookgui.h"

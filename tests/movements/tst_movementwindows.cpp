@@ -1,6 +1,6 @@
 #include "movementfixture.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 #include "movements/ui/tfrmreforco.h"
 #include "movements/ui/tfrmsaidadespesa.h"
 #include "movements/ui/tfrmsangria.h"

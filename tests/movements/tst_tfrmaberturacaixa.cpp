@@ -1,6 +1,6 @@
 #include "movementfixture.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 #include "movements/aberturacaixa.h"
 #include "movements/ui/tfrmaberturacaixa.h"
 

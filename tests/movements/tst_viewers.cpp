@@ -1,7 +1,7 @@
 #include "movements/viewers.h"
 #include "movements/viewersmodel.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 
 #include "cashbookfixture.h"
 

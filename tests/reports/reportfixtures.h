@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/adminsettings.h"
-#include "app/tdm.h"
+#include "base/adminsettings.h"
+#include "base/tdm.h"
 #include "output/reportoutput.h"
 #include "output/textreport.h"
 

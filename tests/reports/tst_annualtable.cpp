@@ -1,6 +1,6 @@
-#include "app/adminsettings.h"
-#include "app/inifile.h"
-#include "app/tdm.h"
+#include "base/adminsettings.h"
+#include "base/inifile.h"
+#include "base/tdm.h"
 #include "reports/annualmovement.h"
 #include "reports/annualtable.h"
 

@@ -1,5 +1,5 @@
-#include "app/inifile.h"
-#include "app/tdm.h"
+#include "base/inifile.h"
+#include "base/tdm.h"
 #include "output/reportoutput.h"
 #include "reports/cashclosing.h"
 #include "reports/dailyreport.h"
@@ -110,6 +110,7 @@ private:
     TestDatabase m_mail{u"cashclosingmail"_s};
     QTemporaryDir m_dir;
     FixedClock m_clock{kNow};
+    std::optional<PrintedReport> m_printed; // the report printed in this run, as the main window keeps it
     RecordingMessageSink m_messages;
 };
 
@@ -133,7 +134,7 @@ std::unique_ptr<TDM> TestCashClosing::makeDm(const QByteArray& geral)
 
 bool TestCashClosing::printReport(TDM& dm, const QDate& day, const QString& turno)
 {
-    TRptFechamentoPeriodoCaixa01 w(dm);
+    TRptFechamentoPeriodoCaixa01 w(dm, m_printed);
     RecordingOutput output;
     w.printer().setOutput(&output);
     w.findChild<QDateEdit*>(u"DTI"_s)->setDate(day);
@@ -145,7 +146,7 @@ bool TestCashClosing::printReport(TDM& dm, const QDate& day, const QString& turn
 
 TestCashClosing::Closing TestCashClosing::closeInWindow(TDM& dm, const QDate& day, const QString& turno)
 {
-    TRptFechamentoPeriodoCaixa01 w(dm);
+    TRptFechamentoPeriodoCaixa01 w(dm, m_printed);
     Closing c;
     w.setOnPrinted([&](const QDate& d, bool withButton) {
         if (withButton)
@@ -186,7 +187,7 @@ void TestCashClosing::init()
     m_messages.questions.clear();
     m_messages.answers.clear();
     m_clock.set(kNow);
-    CashClosing::forget();
+    m_printed.reset();
     QFile::remove(textFile());
     // the session opened at 13:00:05 by CAIXA1 with 100.00 of change
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.abrefechacaixa"_s.arg(m_db.name())), QString());
@@ -202,7 +203,7 @@ void TestCashClosing::init()
 
 void TestCashClosing::cleanup()
 {
-    CashClosing::forget();
+    m_printed.reset();
 }
 
 void TestCashClosing::shouldRunAFullDayFromOpeningToClosing()

@@ -1,5 +1,5 @@
-#include "app/inifile.h"
-#include "app/tdm.h"
+#include "base/inifile.h"
+#include "base/tdm.h"
 #include "output/reportoutput.h"
 #include "output/ui/tfrmpreview.h"
 #include "reports/dailyreport.h"
@@ -374,7 +374,8 @@ void TestDailyReport::shouldResolveOneTextPath()
 void TestDailyReport::shouldPrintFromTheWindow()
 {
     auto dm = makeDm("CAIXATURNO=N\n");
-    TRptFechamentoPeriodoCaixa01 w(*dm);
+    std::optional<PrintedReport> printed;
+    TRptFechamentoPeriodoCaixa01 w(*dm, printed);
     RecordingOutput output;
     w.printer().setOutput(&output);
     QList<QDate> revealed;
@@ -462,7 +463,8 @@ void TestDailyReport::shouldWriteTheSameTextFromTheCommandLine()
 void TestDailyReport::shouldAskBeforeTheSummarizedReport()
 {
     auto dm = makeDm({});
-    TRptFechamentoPeriodoCaixa01 w(*dm);
+    std::optional<PrintedReport> printed;
+    TRptFechamentoPeriodoCaixa01 w(*dm, printed);
     RecordingOutput output;
     w.printer().setOutput(&output);
     QList<std::pair<QDate, bool>> revealed;

@@ -1,7 +1,7 @@
 #include "reports/paymentflow.h"
 
-#include "app/dbconnection.h"
-#include "app/tdm.h"
+#include "base/dbconnection.h"
+#include "base/tdm.h"
 #include "output/reportprinter.h"
 
 #include "reportfixtures.h"

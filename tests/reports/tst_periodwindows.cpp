@@ -1,7 +1,7 @@
 #include "reports/ui/tfcaixa_relatorio1_opnovo.h"
 #include "reports/ui/tfrmfluxo.h"
 
-#include "app/tdm.h"
+#include "base/tdm.h"
 #include "output/ui/tfrmpreview.h"
 
 #include "reportfixtures.h"

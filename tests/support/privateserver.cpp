@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -62,12 +63,21 @@ QString PrivateServer::missingReason()
     return {};
 }
 
+// A server removes the temporary files it finds in its tmpdir when it starts: each server has
+// its own, or starting one would delete the temporary tables of another.
+QString PrivateServer::tmpDir() const
+{
+    const QString dir = m_dir.filePath(u"tmp"_s);
+    QDir().mkpath(dir);
+    return dir;
+}
+
 void PrivateServer::beginInstall()
 {
     m_install.setProcessChannelMode(QProcess::MergedChannels);
     m_install.start(program(u"mariadb-install-db"_s),
                     {u"--no-defaults"_s, u"--user=root"_s, u"--datadir="_s + m_dir.filePath(u"data"_s),
-                     u"--auth-root-authentication-method=normal"_s, u"--skip-test-db"_s});
+                     u"--tmpdir="_s + tmpDir(), u"--auth-root-authentication-method=normal"_s, u"--skip-test-db"_s});
 }
 
 QString PrivateServer::finishInstall()
@@ -98,7 +108,7 @@ QString PrivateServer::start()
         m_server->setStandardOutputFile(QProcess::nullDevice());
         m_server->start(program(u"mariadbd"_s),
                         QStringList{u"--no-defaults"_s, u"--user=root"_s, u"--datadir="_s + m_dir.filePath(u"data"_s),
-                                    u"--socket="_s + m_dir.filePath(u"mysqld.sock"_s),
+                                    u"--tmpdir="_s + tmpDir(), u"--socket="_s + m_dir.filePath(u"mysqld.sock"_s),
                                     u"--pid-file="_s + m_dir.filePath(u"mysqld.pid"_s),
                                     u"--log-error="_s + m_dir.filePath(u"error.log"_s), u"--port=%1"_s.arg(m_port),
                                     u"--bind-address=127.0.0.1"_s, u"--skip-name-resolve"_s,

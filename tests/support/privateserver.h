@@ -37,6 +37,7 @@ public:
     QVariant scalar(const QString& sql);
 
 private:
+    QString tmpDir() const;
     QString logTail() const;
 
     QString m_name;

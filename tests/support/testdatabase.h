@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/adminsettings.h"
+#include "base/adminsettings.h"
 
 #include <QString>
 #include <QStringList>

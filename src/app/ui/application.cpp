@@ -1,12 +1,12 @@
 #include "application.h"
 
 #include "tfrmfechacaixa01.h"
-#include "widgetmessagesink.h"
+#include "base/ui/widgetmessagesink.h"
 
-#include "app/adminsettings.h"
-#include "app/clock.h"
-#include "app/singleinstance.h"
-#include "app/tdm.h"
+#include "base/adminsettings.h"
+#include "base/clock.h"
+#include "base/singleinstance.h"
+#include "base/tdm.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -2,19 +2,20 @@
 
 #include "ui_tfrmfechacaixa01.h"
 
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/dailysummary.h"
 #include "app/mainsession.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
-#include "app/trimworkingset.h"
-#include "app/ui/tfechamentocaixa.h"
+#include "app/ui/wiring.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
+#include "base/trimworkingset.h"
 #include "movements/ui/tfrmaberturacaixa.h"
 #include "movements/ui/tfrmliberacao.h"
 #include "movements/ui/tfrmreforco.h"
 #include "movements/ui/tfrmsaidadespesa.h"
 #include "movements/ui/tfrmsangria.h"
+#include "reports/dailysummary.h"
+#include "reports/ui/tfechamentocaixa.h"
 #include "reports/ui/trptfechamentoperiodocaixa01.h"
 
 #include <QApplication>
@@ -27,8 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-TFrmfechacaixa01* g_mainWindow = nullptr;
 
 QString shown(double v)
 {
@@ -49,7 +48,6 @@ TFrmfechacaixa01::TFrmfechacaixa01(TDM& dm, QWidget* parent)
     , m_session(std::make_unique<MainSession>(dm))
 {
     ui->setupUi(this);
-    g_mainWindow = this;
     setAttribute(Qt::WA_DeleteOnClose, false);
     // 987 x 123 of client area; the summary lies below, reached with the scroll bar.
     const int scrollBar = ui->ScrollBox->verticalScrollBar()->sizeHint().width();
@@ -82,17 +80,7 @@ TFrmfechacaixa01::TFrmfechacaixa01(TDM& dm, QWidget* parent)
         e->setText(shownOutside(0));
 }
 
-TFrmfechacaixa01::~TFrmfechacaixa01()
-{
-    if (g_mainWindow == this)
-        g_mainWindow = nullptr;
-}
-
-void TFrmfechacaixa01::revealOnMainWindow(const QDate& day, bool withButton)
-{
-    if (g_mainWindow)
-        g_mainWindow->revealSummary(day, withButton);
-}
+TFrmfechacaixa01::~TFrmfechacaixa01() = default;
 
 bool TFrmfechacaixa01::guard(const std::function<void()>& action)
 {
@@ -116,7 +104,7 @@ bool TFrmfechacaixa01::FormCreate()
     }
     guard([&] {
         m_session->registerStart();
-        const Shift shift = m_session->findShift(MainSession::startTime(m_dm.clock().time()));
+        const Shift shift = m_session->shiftInForce();
         if (m_session->hasPendingSession(shift.controle)) {
             m_dm.messages().warning(u"O Caixa não foi Fechado  !!!"_s);
             TFechamentoCaixa pending(m_dm, this);
@@ -187,6 +175,8 @@ void TFrmfechacaixa01::BitBtn2Click()
     if (!manager)
         return refuse();
     TFrmLiberacao window(m_dm, this);
+    window.setCashBookReports(
+        cashBookReports(m_dm, [this](const QDate& day, bool withButton) { revealSummary(day, withButton); }));
     runModal(window);
 }
 
@@ -206,7 +196,7 @@ void TFrmfechacaixa01::BitBtn7Click()
         ui->PB2->setMaximum(pix.marked);
         ui->PB2->setValue(pix.marked);
     }
-    TRptFechamentoPeriodoCaixa01 report(m_dm, this);
+    TRptFechamentoPeriodoCaixa01 report(m_dm, m_printedInThisRun, this);
     report.setOnPrinted([this](const QDate& day, bool withButton) { revealSummary(day, withButton); });
     runModal(report);
 }

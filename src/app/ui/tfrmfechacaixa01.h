@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/cashclosing.h"
+
 #include <QDate>
 #include <QWidget>
 
@@ -30,8 +32,6 @@ public:
     void bringToFront();
     // The report windows reveal the summary controls after printing, set to the report's day.
     void revealSummary(const QDate& day, bool withButton = true);
-    // The same on the program's main window, for windows opened further down (the cash book's).
-    static void revealOnMainWindow(const QDate& day, bool withButton = true);
 
 public Q_SLOTS:
     void BitBtn8Click();       // &Abrir o Caixa
@@ -60,4 +60,6 @@ private:
     std::unique_ptr<MainSession> m_session;
     QStandardItemModel* m_aVista = nullptr;
     QStandardItemModel* m_aPrazo = nullptr;
+    // The last day report printed in the results window during this run, for its closing.
+    std::optional<PrintedReport> m_printedInThisRun;
 };

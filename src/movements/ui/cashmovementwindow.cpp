@@ -2,9 +2,9 @@
 
 #include "uppercasevalidator.h"
 
-#include "app/dbconnection.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/dbconnection.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 #include "movements/cashmovement.h"
 #include "movements/movementrefused.h"
 #include "output/mailsender.h"

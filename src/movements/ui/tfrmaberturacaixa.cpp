@@ -2,10 +2,10 @@
 
 #include "ui_tfrmaberturacaixa.h"
 
-#include "app/brformat.h"
-#include "app/dbconnection.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/dbconnection.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 #include "movements/movementrefused.h"
 #include "output/mailsender.h"
 #include "output/ui/mailsending.h"

@@ -4,20 +4,16 @@
 
 #include "gridposition.h"
 
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
-#include "app/trimworkingset.h"
-#include "app/ui/tfrmfechacaixa01.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
+#include "base/trimworkingset.h"
 #include "movements/cashbookmodel.h"
 #include "movements/ui/tfrmvisualizarabertura.h"
 #include "movements/ui/tfrmvisualizarsangriareforcodespesa.h"
 #include "output/mailsender.h"
 #include "output/ui/mailsending.h"
-#include "reports/ui/tfcaixa_relatorio1_opnovo.h"
-#include "reports/ui/tfrmfluxo.h"
-#include "reports/ui/tfrmmovimentacaoanualcaixa.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -638,9 +634,8 @@ void TfrmCaixa::TSpeedButtonClick()
 
 void TfrmCaixa::CaixanoPeriodo1Click()
 {
-    TFCaixa_Relatorio1_OPNovo report(m_dm, this);
-    report.setOnPrinted([](const QDate& day) { TFrmfechacaixa01::revealOnMainWindow(day, true); });
-    report.exec();
+    if (m_reports.period)
+        m_reports.period(this);
 }
 
 void TfrmCaixa::VisulizarAberturadoCaixa1Click()
@@ -651,15 +646,15 @@ void TfrmCaixa::VisulizarAberturadoCaixa1Click()
 
 void TfrmCaixa::FluxodePagamento1Click()
 {
-    TFrmFluxo flow(m_dm, this);
-    flow.exec();
+    if (m_reports.flow)
+        m_reports.flow(this);
     TrimWorkingSet();
 }
 
 void TfrmCaixa::MovimentacaoAnualCaixa1Click()
 {
-    TFrmMovimentacaoAnualCaixa annual(m_dm, this);
-    annual.exec();
+    if (m_reports.annual)
+        m_reports.annual(this);
     TrimWorkingSet();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,14 @@ namespace Ui {
 class TfrmCaixa;
 }
 
+// The report windows of the cash book's "Relatorio" menu live in another folder: the program's
+// wiring hands them in. An entry left empty does nothing.
+struct CashBookReports {
+    std::function<void(QWidget* parent)> period; // "Caixa no Periodo"
+    std::function<void(QWidget* parent)> flow;   // "Fluxo de Pagamento"
+    std::function<void(QWidget* parent)> annual; // "Movimentação Anual Caixa "
+};
+
 // Cash book maintenance: browse, search, insert, edit and delete rows of `caixa`, with the
 // change and deletion notices; entry point of the period reports and the movement viewers.
 class TfrmCaixa : public QDialog {
@@ -28,6 +37,7 @@ public:
     explicit TfrmCaixa(TDM& dm, QWidget* parent = nullptr);
     ~TfrmCaixa() override;
 
+    void setReports(CashBookReports reports) { m_reports = std::move(reports); }
     bool isEditing() const { return m_editing; }
     // Esc does not close the window: it closes through "X", "&Fechar" and Ctrl+F.
     void reject() override;
@@ -106,4 +116,5 @@ private:
     CashBookRow m_base; // the row being edited (controle 0: a new row)
     bool m_tipoChosen = false;
     bool m_opcaoChosen = false;
+    CashBookReports m_reports;
 };

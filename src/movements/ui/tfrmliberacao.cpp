@@ -2,10 +2,9 @@
 
 #include "ui_tfrmliberacao.h"
 
-#include "app/messagesink.h"
-#include "app/tdm.h"
-#include "app/trimworkingset.h"
-#include "movements/ui/tfrmcaixa.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
+#include "base/trimworkingset.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +46,7 @@ void TFrmLiberacao::BitBtn1Click()
         return;
     }
     TfrmCaixa caixa(m_dm, this);
+    caixa.setReports(m_reports);
     caixa.exec();
     TrimWorkingSet();
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "movements/ui/tfrmcaixa.h"
+
 #include <memory>
 
 class TDM;
@@ -17,6 +19,9 @@ public:
     explicit TFrmLiberacao(TDM& dm, QWidget* parent = nullptr);
     ~TFrmLiberacao() override;
 
+    // Handed on to the cash book.
+    void setCashBookReports(CashBookReports reports) { m_reports = std::move(reports); }
+
     // Closing happens only through "&Cancelado"; Esc does nothing.
     void reject() override;
 
@@ -28,4 +33,5 @@ private Q_SLOTS:
 private:
     std::unique_ptr<Ui::TFrmLiberacao> ui;
     TDM& m_dm;
+    CashBookReports m_reports;
 };

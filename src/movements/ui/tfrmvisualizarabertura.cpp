@@ -4,8 +4,8 @@
 
 #include "gridposition.h"
 
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 #include "movements/viewersmodel.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "ui_tfrmpreview.h"
 
-#include "reportrenderer.h"
+#include "output/draw/reportrenderer.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "widgetreportoutput.h"
 
-#include "reportrenderer.h"
+#include "output/draw/reportrenderer.h"
 #include "tfrmpreview.h"
 
 #include <QPrinter>

@@ -2,11 +2,11 @@
 
 #include "ui_tfcaixa_relatorio1_opnovo.h"
 
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/dbconnection.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/dbconnection.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 #include "reports/periodreport.h"
 
 #include <QAction>

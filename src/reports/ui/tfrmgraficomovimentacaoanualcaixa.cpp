@@ -2,10 +2,10 @@
 
 #include "ui_tfrmgraficomovimentacaoanualcaixa.h"
 
-#include "app/brformat.h"
-#include "app/dbconnection.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/dbconnection.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 
 #include <QBrush>
 #include <QGraphicsRectItem>

@@ -5,12 +5,12 @@
 #include "tfrmgraficomovimentacaoanualcaixa.h"
 #include "trptmovimentacaoanualcolunaspagar.h"
 
-#include "app/brformat.h"
-#include "app/clock.h"
-#include "app/dbconnection.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
-#include "app/trimworkingset.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/dbconnection.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
+#include "base/trimworkingset.h"
 #include "reports/annualmovement.h"
 #include "reports/annualtable.h"
 

@@ -2,9 +2,9 @@
 
 #include "ui_trptfechamentoperiodocaixa01.h"
 
-#include "app/clock.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/clock.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 #include "output/ui/mailsending.h"
 #include "output/ui/widgetreportoutput.h"
 #include "reports/cashclosing.h"
@@ -12,10 +12,12 @@
 
 using namespace Qt::StringLiterals;
 
-TRptFechamentoPeriodoCaixa01::TRptFechamentoPeriodoCaixa01(TDM& dm, QWidget* parent)
+TRptFechamentoPeriodoCaixa01::TRptFechamentoPeriodoCaixa01(TDM& dm, std::optional<PrintedReport>& printedInThisRun,
+                                                           QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ui(std::make_unique<Ui::TRptFechamentoPeriodoCaixa01>())
     , m_dm(dm)
+    , m_printed(printedInThisRun)
     , m_output(std::make_unique<WidgetReportOutput>(this))
     , m_report(std::make_unique<DailyResultsReport>(dm, m_printer))
 {
@@ -80,7 +82,7 @@ void TRptFechamentoPeriodoCaixa01::BitBtn1Click()
     if (!guard([&] { result = m_report->detailedGeneral(ui->DTI->date(), turno()); }))
         return;
     if (result.printed) {
-        CashClosing::remember(PrintedReport::fromResult(result, ui->DTI->date(), turno()));
+        m_printed = PrintedReport::fromResult(result, ui->DTI->date(), turno());
         accept();
     }
 }
@@ -91,7 +93,7 @@ void TRptFechamentoPeriodoCaixa01::btn1Click()
     if (!guard([&] { result = m_report->summarizedGeneral(ui->DTI->date(), turno()); }))
         return;
     if (result.printed) {
-        CashClosing::remember(PrintedReport::fromResult(result, ui->DTI->date(), turno()));
+        m_printed = PrintedReport::fromResult(result, ui->DTI->date(), turno());
         accept();
     }
 }
@@ -101,14 +103,14 @@ void TRptFechamentoPeriodoCaixa01::BitBtn4Click()
     ui->PB1->setVisible(true);
     DailyReportResult result;
     if (guard([&] { result = m_report->detailedShift(ui->DTI->date(), turno()); }) && result.printed)
-        CashClosing::remember(PrintedReport::fromResult(result, ui->DTI->date(), turno()));
+        m_printed = PrintedReport::fromResult(result, ui->DTI->date(), turno());
 }
 
 void TRptFechamentoPeriodoCaixa01::BitBtn5Click()
 {
     DailyReportResult result;
     if (guard([&] { result = m_report->summarizedShift(ui->DTI->date(), turno()); }) && result.printed)
-        CashClosing::remember(PrintedReport::fromResult(result, ui->DTI->date(), turno()));
+        m_printed = PrintedReport::fromResult(result, ui->DTI->date(), turno());
 }
 
 void TRptFechamentoPeriodoCaixa01::BitBtn3Click()
@@ -119,7 +121,7 @@ void TRptFechamentoPeriodoCaixa01::BitBtn3Click()
     const auto send = [this](const MailAccount& account, const MailMessage& message) {
         sendMailWhileBusy(this, account, message);
     };
-    if (!guard([&] { result = closing.run(ui->DTI->date(), turno(), CashClosing::lastPrinted(), send); }))
+    if (!guard([&] { result = closing.run(ui->DTI->date(), turno(), m_printed, send); }))
         return;
     if (result.closeWindow)
         accept();

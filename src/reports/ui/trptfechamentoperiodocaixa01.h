@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/reportprinter.h"
+#include "reports/cashclosing.h"
 
 #include <QDate>
 #include <QDialog>
@@ -21,7 +22,9 @@ class TRptFechamentoPeriodoCaixa01;
 class TRptFechamentoPeriodoCaixa01 : public QDialog {
     Q_OBJECT
 public:
-    explicit TRptFechamentoPeriodoCaixa01(TDM& dm, QWidget* parent = nullptr);
+    // `printedInThisRun` is the last report printed in this window during this run of the
+    // program: the window closes after printing, so the closing is often pressed in a later one.
+    TRptFechamentoPeriodoCaixa01(TDM& dm, std::optional<PrintedReport>& printedInThisRun, QWidget* parent = nullptr);
     ~TRptFechamentoPeriodoCaixa01() override;
 
     // Shows the main window's summary controls set to the report's day after printing.
@@ -42,6 +45,7 @@ private:
 
     std::unique_ptr<Ui::TRptFechamentoPeriodoCaixa01> ui;
     TDM& m_dm;
+    std::optional<PrintedReport>& m_printed;
     ReportPrinter m_printer;
     std::unique_ptr<WidgetReportOutput> m_output;
     std::unique_ptr<DailyResultsReport> m_report;

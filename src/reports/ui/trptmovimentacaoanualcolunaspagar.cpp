@@ -2,10 +2,10 @@
 
 #include "ui_trptmovimentacaoanualcolunaspagar.h"
 
-#include "annualtablerenderer.h"
+#include "reports/draw/annualtablerenderer.h"
 
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pendingclosing.h"
+#include "reports/pendingclosing.h"
 #include "output/reportprinter.h"
 
 #include <QDialog>

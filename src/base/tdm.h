@@ -74,7 +74,6 @@ public:
     static const QString SqlContaCorrente;
     static const QString SqlAbre;
     static const QString SqlNumeroCaixaLoja;
-    static const QString SqlTurno;
     static const QString SqlCaixaPix;
     static const QString SqlSetupUsuario;
 

@@ -1,10 +1,10 @@
 #include "pendingclosing.h"
 
-#include "brformat.h"
-#include "clock.h"
-#include "mainsession.h"
-#include "tdm.h"
-#include "vocabulary.h"
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/shift.h"
+#include "base/tdm.h"
+#include "base/vocabulary.h"
 
 #include <QSqlQuery>
 
@@ -73,7 +73,7 @@ PendingClosing::PendingClosing(TDM& dm, ReportPrinter& printer)
 
 int PendingClosing::shiftInForce()
 {
-    return MainSession(m_dm).findShift(MainSession::startTime(m_dm.clock().time())).controle;
+    return Shifts(m_dm.MyConnection1()).inForceAt(m_dm.clock().time()).controle;
 }
 
 std::optional<PendingSession> PendingClosing::findSession(int turno)

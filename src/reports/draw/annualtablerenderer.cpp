@@ -1,6 +1,6 @@
 #include "annualtablerenderer.h"
 
-#include "app/brformat.h"
+#include "base/brformat.h"
 
 #include <QFontMetricsF>
 #include <QPageSize>

@@ -1,7 +1,7 @@
-#include "app/inifile.h"
-#include "app/pendingclosing.h"
-#include "app/tdm.h"
-#include "app/ui/tfechamentocaixa.h"
+#include "base/inifile.h"
+#include "reports/pendingclosing.h"
+#include "base/tdm.h"
+#include "reports/ui/tfechamentocaixa.h"
 #include "output/reportoutput.h"
 
 #include "support/fakes.h"
@@ -102,7 +102,7 @@ void TestPendingClosing::initTestCase()
     REQUIRE_TEST_DB();
     QCOMPARE(m_db.recreate(), QString());
     QCOMPARE(m_db.exec(u"USE `%1`"_s.arg(m_db.name())), QString());
-    QCOMPARE(m_db.execScript(QStringLiteral(CAIXA_SOURCE_DIR "/tests/data/app/pendente_fixture.sql")), QString());
+    QCOMPARE(m_db.execScript(QStringLiteral(CAIXA_SOURCE_DIR "/tests/data/reports/pendente_fixture.sql")), QString());
 }
 
 void TestPendingClosing::init()
@@ -178,7 +178,7 @@ void TestPendingClosing::shouldPrintTheClosingReportAsWorkedOutByHand()
     // then it is the page worked out by hand, previewed
     QCOMPARE(output.previews.size(), 1);
     const QByteArray text = output.previews.first().toText().toUtf8();
-    const QByteArray want = readFile(QStringLiteral(CAIXA_SOURCE_DIR "/tests/data/app/") + expected);
+    const QByteArray want = readFile(QStringLiteral(CAIXA_SOURCE_DIR "/tests/data/reports/") + expected);
     compareLines(text, want);
     QCOMPARE(text, want);
     QCOMPARE(r.report.TamanhoQteLinhas, pageLength);

@@ -1,5 +1,5 @@
-#include "app/adminsettings.h"
-#include "app/inifile.h"
+#include "base/adminsettings.h"
+#include "base/inifile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

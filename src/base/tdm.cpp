@@ -12,7 +12,6 @@ const QString TDM::SqlContaCorrente = u"Select * from ContaCorrente\nOrder by Da
 const QString TDM::SqlAbre = u"Select * from abrefechacaixa\n"
                              "WHERE (DataAbertura=:Mdata) and ((Datafechamento is null) and (turno =:Mturno))"_s;
 const QString TDM::SqlNumeroCaixaLoja = u"Select * From numerocaixaLoja\nOrder By Id"_s;
-const QString TDM::SqlTurno = u"Select * from Turno\nOrder by controle"_s;
 const QString TDM::SqlCaixaPix = u"select * from caixa\norder by data"_s;
 const QString TDM::SqlSetupUsuario = u"select * from setup_i where (usuario =:USUARIO)"_s;
 

@@ -1,5 +1,5 @@
-#include "app/schema.h"
-#include "app/tdm.h"
+#include "base/schema.h"
+#include "base/tdm.h"
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"

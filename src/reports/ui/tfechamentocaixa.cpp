@@ -2,9 +2,9 @@
 
 #include "ui_tfechamentocaixa.h"
 
-#include "app/brformat.h"
-#include "app/messagesink.h"
-#include "app/tdm.h"
+#include "base/brformat.h"
+#include "base/messagesink.h"
+#include "base/tdm.h"
 #include "output/ui/widgetreportoutput.h"
 
 #include <QStyle>

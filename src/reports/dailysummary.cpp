@@ -1,8 +1,8 @@
 #include "dailysummary.h"
 
-#include "clock.h"
-#include "tdm.h"
-#include "vocabulary.h"
+#include "base/clock.h"
+#include "base/tdm.h"
+#include "base/vocabulary.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "app/dailysummary.h"
-#include "app/tdm.h"
+#include "reports/dailysummary.h"
+#include "base/tdm.h"
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"

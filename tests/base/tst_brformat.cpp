@@ -1,4 +1,4 @@
-#include "app/brformat.h"
+#include "base/brformat.h"
 
 #include <QTest>
 
