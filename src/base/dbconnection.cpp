@@ -349,6 +349,7 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
         body();
         return;
     }
+    m_commitUncertain = false;
     for (;;) {
         m_inUnit = true;
         try {
@@ -362,6 +363,7 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
                 m_inUnit = false;
                 if (isConnectionLoss(e)) {
                     // The rows may be stored or not: never run the unit again by itself.
+                    m_commitUncertain = true;
                     if (m_lossHandler)
                         m_lossHandler(*this, e);
                     try {

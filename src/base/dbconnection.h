@@ -58,6 +58,10 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     const QString& name() const { return m_name; }
+    // Whether the last write unit failed while its COMMIT was on the way: its rows may be
+    // stored or not, and the caller must not undo what the unit depended on. Cleared when the
+    // next unit starts.
+    bool commitUncertain() const { return m_commitUncertain; }
     const ConnectionSettings& settings() const { return m_settings; }
     void configure(const ConnectionSettings& settings);
 
@@ -116,6 +120,7 @@ private:
     LossHandler m_lossHandler;
     std::function<void()> m_beforeCommit;
     bool m_inUnit = false;
+    bool m_commitUncertain = false;
     QStringList m_sessionTables;
     QSet<QString> m_madeTables;
     QHash<QString, QString> m_tableDefinitions; // CREATE TEMPORARY TABLE text, per table

@@ -53,8 +53,10 @@ public:
     // when the replica cannot be used: a report never falls back to other data.
     DbConnection& reportsConnection();
 
-    // Connection-loss policy: five losses in a row are retried on a new connection, the sixth
-    // fails with the driver's error and the count starts again.
+    // Connection-loss policy, one count per connection: each loss adds one and is retried on a
+    // new connection while the count is under five; the loss that finds it at five fails with
+    // the driver's error and sets it back to zero. A success does not reset the count, so the
+    // sixth loss since the last failure fails, however far apart the losses came.
     RetryMode MyConnection1ConnectionLost(DbConnection& db, const QSqlError& error);
     RetryMode MyLojaConnectionLost(DbConnection& db, const QSqlError& error);
     RetryMode MyEmailLojaConnectionLost(DbConnection& db, const QSqlError& error);

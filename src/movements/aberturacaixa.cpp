@@ -65,11 +65,6 @@ QString hhnn(const Turno& t, const QString& text)
         u"O turno \"%1\" tem um horário inválido: \"%2\". Corrija o cadastro de turnos  !!!"_s.arg(t.descricao, text));
 }
 
-bool isUncertainCommit(const DbError& e)
-{
-    return e.connectionLost() && e.statement().endsWith(u"(confirmação)"_s);
-}
-
 } // namespace
 
 AberturaCaixa::AberturaCaixa(TDM& dm)
@@ -210,7 +205,7 @@ AberturaCaixa::Stored AberturaCaixa::store(const Input& input)
         });
     } catch (const DbError& e) {
         // A lost confirmation may have stored the session: its change-fund row then needs the number.
-        if (!isUncertainCommit(e))
+        if (!local.commitUncertain())
             removeNumber(numero);
         throw;
     } catch (...) {

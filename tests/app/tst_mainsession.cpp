@@ -5,6 +5,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QTest>
 
@@ -39,13 +40,7 @@ private:
 
 std::unique_ptr<TDM> TestMainSession::makeDm(const QByteArray& ini, const QString& user)
 {
-    AdminSettings s = AdminSettings::read(IniFile::fromBytes(ini));
-    s.local = s.loja = s.email = m_db.settings();
-    auto dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        qWarning() << m_messages.texts();
-    dm->setLoggedUser(user);
-    return dm;
+    return startDataModule(settingsOn(m_db, ini), m_clock, m_messages, user);
 }
 
 void TestMainSession::initTestCase()

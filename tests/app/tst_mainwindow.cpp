@@ -6,6 +6,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -53,14 +54,7 @@ private:
 
 std::unique_ptr<TDM> TestMainWindow::makeDm(const QString& user, const QByteArray& ini)
 {
-    AdminSettings s = AdminSettings::read(IniFile::fromBytes(ini));
-    s.local = s.loja = s.email = m_db.settings();
-    s.local.SERVIDOR = m_db.settings().SERVIDOR;
-    auto dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        qWarning() << m_messages.texts();
-    dm->setLoggedUser(user);
-    return dm;
+    return startDataModule(settingsOn(m_db, ini), m_clock, m_messages, user);
 }
 
 void TestMainWindow::initTestCase()

@@ -3,6 +3,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QTest>
 
@@ -35,12 +36,7 @@ private:
 
 std::unique_ptr<TDM> TestDbConnection::makeDm()
 {
-    AdminSettings s;
-    s.local = s.loja = s.email = m_db.settings();
-    auto dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        qWarning() << m_messages.texts();
-    return dm;
+    return startDataModule(settingsOn(m_db), m_clock, m_messages, {});
 }
 
 void TestDbConnection::kill(DbConnection& db)
@@ -144,9 +140,13 @@ void TestDbConnection::shouldRaiseLossDuringCommitWithoutRepeatingIt()
     db.setBeforeCommitHook({});
 
     QVERIFY(raised);
+    QVERIFY(db.commitUncertain());
     QCOMPARE(runs, 1);
     QVERIFY(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.sangriareforco"_s.arg(m_db.name())).toInt() <= 1);
     QCOMPARE(db.scalar(u"leitura"_s, u"SELECT 1"_s).toInt(), 1);
+    // the next unit starts certain again
+    db.transaction(u"outro"_s, [&] { db.query(u"linha"_s, u"SELECT 1"_s); });
+    QVERIFY(!db.commitUncertain());
 }
 
 void TestDbConnection::shouldRollBackUnitOnStatementError()

@@ -6,6 +6,7 @@
 #include "movements/movementrefused.h"
 
 #include "support/fakes.h"
+#include "support/testdatamodule.h"
 
 #include <QElapsedTimer>
 #include <QSqlRecord>
@@ -67,11 +68,7 @@ std::unique_ptr<TDM> TestAberturaCaixa::makeDm(const QByteArray& geral)
 {
     AdminSettings settings = fixture::settings(m_db, geral);
     settings.NumCaixa = u"007"_s;
-    auto dm = std::make_unique<TDM>(settings, m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        return nullptr;
-    dm->setLoggedUser(u"GERENTE"_s);
-    return dm;
+    return startDataModule(settings, m_clock, m_messages);
 }
 
 QSqlRecord TestAberturaCaixa::row(const QString& table)

@@ -5,6 +5,7 @@
 #include "movements/movementrefused.h"
 
 #include "support/fakes.h"
+#include "support/testdatamodule.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -78,11 +79,7 @@ private:
 
 std::unique_ptr<TDM> TestCashMovement::makeDm(const QByteArray& geral)
 {
-    auto dm = std::make_unique<TDM>(fixture::settings(m_db, geral), m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        return nullptr;
-    dm->setLoggedUser(u"GERENTE"_s);
-    return dm;
+    return startDataModule(fixture::settings(m_db, geral), m_clock, m_messages);
 }
 
 QSqlRecord TestCashMovement::row(const QString& table)

@@ -10,6 +10,7 @@
 #include "cashbookfixture.h"
 #include "cashbookgui.h"
 #include "support/fakes.h"
+#include "support/testdatamodule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,10 +154,9 @@ private:
 std::unique_ptr<Harness> TestFrmCaixa::open(const AdminSettings& settings)
 {
     auto h = std::make_unique<Harness>();
-    h->dm = std::make_unique<TDM>(settings, h->clock, h->messages);
-    if (!h->dm->DataModuleCreate())
+    h->dm = startDataModule(settings, h->clock, h->messages);
+    if (!h->dm)
         return nullptr;
-    h->dm->setLoggedUser(u"GERENTE"_s);
     h->window = std::make_unique<TfrmCaixa>(*h->dm);
     h->window->setReports(cashBookReports(*h->dm, {})); // as the main window wires it
     h->window->show();

@@ -6,6 +6,7 @@
 #include "cashbookfixture.h"
 #include "cashbookgui.h"
 #include "support/fakes.h"
+#include "support/testdatamodule.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -112,10 +113,7 @@ void TestFrmVisualizar::init()
 
 std::unique_ptr<TDM> TestFrmVisualizar::dataModule()
 {
-    auto dm = std::make_unique<TDM>(settings(m_db, {}), m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        return nullptr;
-    return dm;
+    return startDataModule(settings(m_db, {}), m_clock, m_messages, {});
 }
 
 void TestFrmVisualizar::typeInGrid(TFrmVisualizarAbertura& window, int column, const QString& text)

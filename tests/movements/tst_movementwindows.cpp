@@ -6,6 +6,7 @@
 #include "movements/ui/tfrmsangria.h"
 
 #include "support/fakes.h"
+#include "support/testdatamodule.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,11 +91,7 @@ private:
 
 std::unique_ptr<TDM> TestMovementWindows::makeDm(const QByteArray& geral)
 {
-    auto dm = std::make_unique<TDM>(fixture::settings(m_db, geral), m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        return nullptr;
-    dm->setLoggedUser(u"GERENTE"_s);
-    return dm;
+    return startDataModule(fixture::settings(m_db, geral), m_clock, m_messages);
 }
 
 void TestMovementWindows::initTestCase()

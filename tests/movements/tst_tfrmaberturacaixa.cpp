@@ -5,6 +5,7 @@
 #include "movements/ui/tfrmaberturacaixa.h"
 
 #include "support/fakes.h"
+#include "support/testdatamodule.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -101,11 +102,7 @@ private:
 
 std::unique_ptr<TDM> TestTFrmAberturaCaixa::makeDm(const QByteArray& geral)
 {
-    auto dm = std::make_unique<TDM>(fixture::settings(m_db, geral), m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        return nullptr;
-    dm->setLoggedUser(u"GERENTE"_s);
-    return dm;
+    return startDataModule(fixture::settings(m_db, geral), m_clock, m_messages);
 }
 
 std::unique_ptr<TFrmAberturaCaixa> TestTFrmAberturaCaixa::openWindow(TDM& dm)

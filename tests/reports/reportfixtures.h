@@ -6,6 +6,7 @@
 #include "output/textreport.h"
 
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QFile>
 #include <QList>
@@ -51,14 +52,9 @@ public:
 
 inline std::unique_ptr<TDM> makeDm(TestDatabase& db, Clock& clock, MessageSink& messages)
 {
-    AdminSettings s;
+    AdminSettings s = settingsOn(db);
     s.ENVIAEMAIL = QStringLiteral("N");
-    s.local = s.loja = s.email = db.settings();
-    auto dm = std::make_unique<TDM>(s, clock, messages);
-    if (!dm->DataModuleCreate())
-        return nullptr;
-    dm->setLoggedUser(QStringLiteral("GERENTE"));
-    return dm;
+    return startDataModule(s, clock, messages);
 }
 
 // An empty database with the store's name and branch.

@@ -5,6 +5,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -58,10 +59,8 @@ void TestAnnualMovement::initTestCase()
 
 void TestAnnualMovement::init()
 {
-    AdminSettings s = AdminSettings::read(IniFile::fromBytes("[GERAL]\nENVIAEMAIL=N\n"));
-    s.local = s.loja = s.email = m_db.settings();
-    m_dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    QVERIFY(m_dm->DataModuleCreate());
+    m_dm = startDataModule(settingsOn(m_db, "[GERAL]\nENVIAEMAIL=N\n"), m_clock, m_messages, {});
+    QVERIFY(m_dm);
 }
 
 void TestAnnualMovement::cleanup()

@@ -9,6 +9,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -81,10 +82,8 @@ void TestAnnualReport::initTestCase()
 
 void TestAnnualReport::init()
 {
-    AdminSettings s = AdminSettings::read(IniFile::fromBytes("[GERAL]\nENVIAEMAIL=N\n"));
-    s.local = s.loja = s.email = m_db.settings();
-    m_dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    QVERIFY(m_dm->DataModuleCreate());
+    m_dm = startDataModule(settingsOn(m_db, "[GERAL]\nENVIAEMAIL=N\n"), m_clock, m_messages, {});
+    QVERIFY(m_dm);
 }
 
 void TestAnnualReport::cleanup()

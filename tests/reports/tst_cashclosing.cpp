@@ -7,6 +7,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 #include "support/testsmtp.h"
 
 #include <QComboBox>
@@ -122,14 +123,9 @@ std::unique_ptr<TDM> TestCashClosing::makeDm(const QByteArray& geral)
                            "RELATORIOPRODUTOSVENDIDOS=N\nRELATORIOPRODUTOGRUPO=N\nRELATORIOVENDASVENDEDOR=N\n"
                            "ENTRADAPRODUTOS=N\nRELATORIORECEBERENTRADADIA=N\nRELATORIORECEBERNODIA=N\nTEMPCAIXA=" +
                            m_dir.path().toUtf8() + "\n";
-    AdminSettings s = AdminSettings::read(IniFile::fromBytes(ini));
-    s.local = s.loja = m_db.settings();
+    AdminSettings s = settingsOn(m_db, ini);
     s.email = m_mail.settings();
-    auto dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        qWarning() << m_messages.texts();
-    dm->setLoggedUser(u"GERENTE"_s);
-    return dm;
+    return startDataModule(s, m_clock, m_messages);
 }
 
 bool TestCashClosing::printReport(TDM& dm, const QDate& day, const QString& turno)

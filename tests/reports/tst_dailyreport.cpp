@@ -7,6 +7,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -79,13 +80,7 @@ std::unique_ptr<TDM> TestDailyReport::makeDm(const QByteArray& geral, const QByt
                            "RELATORIOPRODUTOSVENDIDOS=N\nRELATORIOPRODUTOGRUPO=N\nRELATORIOVENDASVENDEDOR=N\n"
                            "ENTRADAPRODUTOS=N\nRELATORIORECEBERENTRADADIA=N\nRELATORIORECEBERNODIA=N\nTEMPCAIXA=" +
                            m_dir.path().toUtf8() + "\n[LOCAL]\n" + local;
-    AdminSettings s = AdminSettings::read(IniFile::fromBytes(ini));
-    s.local = s.loja = s.email = m_db.settings();
-    auto dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        qWarning() << m_messages.texts();
-    dm->setLoggedUser(u"GERENTE"_s);
-    return dm;
+    return startDataModule(settingsOn(m_db, ini), m_clock, m_messages);
 }
 
 void TestDailyReport::initTestCase()

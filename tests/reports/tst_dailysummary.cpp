@@ -3,6 +3,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QTest>
 
@@ -59,12 +60,7 @@ private:
 
 std::unique_ptr<TDM> TestDailySummary::makeDm()
 {
-    AdminSettings s;
-    s.local = s.loja = s.email = m_db.settings();
-    auto dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        qWarning() << m_messages.texts();
-    return dm;
+    return startDataModule(settingsOn(m_db), m_clock, m_messages, {});
 }
 
 void TestDailySummary::initTestCase()

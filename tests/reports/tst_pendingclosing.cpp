@@ -6,6 +6,7 @@
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"
+#include "support/testdatamodule.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,13 +78,7 @@ private:
 
 std::unique_ptr<TDM> TestPendingClosing::makeDm(const QByteArray& geral, const QByteArray& local)
 {
-    AdminSettings s = AdminSettings::read(IniFile::fromBytes("[GERAL]\n" + geral + "[LOCAL]\n" + local));
-    s.local = s.loja = s.email = m_db.settings();
-    auto dm = std::make_unique<TDM>(s, m_clock, m_messages);
-    if (!dm->DataModuleCreate())
-        qWarning() << m_messages.texts();
-    dm->setLoggedUser(u"GERENTE"_s);
-    return dm;
+    return startDataModule(settingsOn(m_db, "[GERAL]\n" + geral + "[LOCAL]\n" + local), m_clock, m_messages);
 }
 
 QVariantMap TestPendingClosing::session(int controle)
