@@ -1,9 +1,9 @@
 #include "cli.h"
 
 #include "base/brformat.h"
-#include "reports/dailysummary.h"
 #include "base/tdm.h"
 #include "reports/dailyreport.h"
+#include "reports/dailysummary.h"
 
 #include <QFile>
 #include <QFileInfo>

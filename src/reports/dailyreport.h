@@ -80,7 +80,6 @@ struct DailyTotals {
     double cashBalance() const;
 };
 
-
 // A receivable listed by the crediário sections.
 struct ReceivableLine {
     double codigoCliente = 0;

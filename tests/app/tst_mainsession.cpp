@@ -1,5 +1,5 @@
-#include "base/inifile.h"
 #include "app/mainsession.h"
+#include "base/inifile.h"
 #include "base/tdm.h"
 #include "base/terminal.h"
 
@@ -143,7 +143,8 @@ void TestMainSession::shouldPurgeOldRowsButNeverAnOpenSession()
              QString());
     auto dm = makeDm();
     MainSession(*dm).purge();
-    QCOMPARE(m_db.scalar(sql(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM `%1`.numerocaixaloja"_s)).toString(), u"2,3,5"_s);
+    QCOMPARE(m_db.scalar(sql(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM `%1`.numerocaixaloja"_s)).toString(),
+             u"2,3,5"_s);
     QCOMPARE(m_db.scalar(sql(u"SELECT GROUP_CONCAT(Controle ORDER BY Controle) FROM `%1`.abrefechacaixa"_s)).toString(),
              u"2,3"_s);
 }

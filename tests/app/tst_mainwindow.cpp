@@ -1,8 +1,8 @@
+#include "app/ui/tfrmfechacaixa01.h"
 #include "base/brformat.h"
 #include "base/inifile.h"
 #include "base/tdm.h"
 #include "reports/ui/tfechamentocaixa.h"
-#include "app/ui/tfrmfechacaixa01.h"
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"

@@ -1,5 +1,5 @@
-#include "output/reportprinter.h"
 #include "output/draw/reportrenderer.h"
+#include "output/reportprinter.h"
 #include "output/ui/tfrmpreview.h"
 
 #include <QLabel>

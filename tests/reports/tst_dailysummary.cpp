@@ -1,5 +1,5 @@
-#include "reports/dailysummary.h"
 #include "base/tdm.h"
+#include "reports/dailysummary.h"
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"

@@ -1,8 +1,8 @@
 #include "base/inifile.h"
-#include "reports/pendingclosing.h"
 #include "base/tdm.h"
-#include "reports/ui/tfechamentocaixa.h"
 #include "output/reportoutput.h"
+#include "reports/pendingclosing.h"
+#include "reports/ui/tfechamentocaixa.h"
 
 #include "support/fakes.h"
 #include "support/testdatabase.h"

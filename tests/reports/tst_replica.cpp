@@ -1,9 +1,9 @@
-#include "reports/dailysummary.h"
 #include "base/dbconnection.h"
 #include "base/tdm.h"
 #include "output/reportprinter.h"
 #include "reports/annualmovement.h"
 #include "reports/annualtable.h"
+#include "reports/dailysummary.h"
 #include "reports/paymentflow.h"
 #include "reports/periodreport.h"
 

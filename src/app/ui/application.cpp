@@ -1,7 +1,7 @@
 #include "application.h"
 
-#include "tfrmfechacaixa01.h"
 #include "base/ui/widgetmessagesink.h"
+#include "tfrmfechacaixa01.h"
 
 #include "base/adminsettings.h"
 #include "base/clock.h"

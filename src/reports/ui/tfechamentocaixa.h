@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/pendingclosing.h"
 #include "output/reportprinter.h"
+#include "reports/pendingclosing.h"
 
 #include <QDialog>
 
