@@ -2,10 +2,13 @@
 
 #include "base/adminsettings.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -22,6 +25,10 @@ void initCurl()
 struct Upload {
     const QByteArray* data;
     qsizetype pos = 0;
+    // The whole message went to the transfer, so its final "." may have reached the server:
+    // from here on a failure leaves the mail delivered or not, and sending again could
+    // deliver it twice.
+    bool delivered = false;
 };
 
 size_t readBody(char* buffer, size_t size, size_t count, void* user)
@@ -32,12 +39,25 @@ size_t readBody(char* buffer, size_t size, size_t count, void* user)
     const size_t n = std::min(room, left);
     std::memcpy(buffer, up->data->constData() + up->pos, n);
     up->pos += qsizetype(n);
+    if (up->pos == up->data->size())
+        up->delivered = true;
     return n;
 }
 
-QString describe(CURLcode code, const QString& detail, const MailAccount& a)
+// Ends the transfer when the send's whole time is spent: libcurl's own timeout does not bound
+// the wait for the server's answer to the message's end.
+int checkDeadline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<QDeadlineTimer*>(user)->hasExpired() ? 1 : 0;
+}
+
+QString describe(CURLcode code, const QString& detail, const MailAccount& a, bool delivered)
 {
     const QString server = u"%1, porta %2"_s.arg(a.host).arg(a.port);
+    if (delivered)
+        return u"A mensagem foi entregue ao servidor de e-mail %1, mas ele não confirmou o recebimento: envio não "
+               "confirmado. Confira com o destinatário antes de enviar de novo."_s.arg(server) +
+               u"\n\nDetalhe: "_s + detail;
     QString text;
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -45,6 +65,7 @@ QString describe(CURLcode code, const QString& detail, const MailAccount& a)
         text = u"Não foi possível conectar ao servidor de e-mail %1."_s.arg(server);
         break;
     case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:
         text = u"O servidor de e-mail %1 não respondeu dentro do tempo limite."_s.arg(server);
         break;
     case CURLE_LOGIN_DENIED:
@@ -135,8 +156,18 @@ void CurlMailTransport::send(const MailAccount& account, const MailMessage& mess
 
     CURLcode code = CURLE_OK;
     QString detail;
+    bool delivered = false;
+    // The time limit is the whole send's, every attempt included.
+    QDeadlineTimer deadline(std::chrono::seconds(std::max(account.totalTimeoutSeconds, 1)));
     const int attempts = std::max(account.attempts, 1);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
+        // A second is kept for the goodbye to the server after a failure, which libcurl waits
+        // for outside the transfer's own limit.
+        const qint64 left = deadline.remainingTime() - 1000;
+        if (left <= 0) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         CURL* curl = curl_easy_init();
         if (!curl)
             throw MailError(u"Não foi possível iniciar o envio de e-mail."_s);
@@ -153,8 +184,14 @@ void CurlMailTransport::send(const MailAccount& account, const MailMessage& mess
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(mime.size()));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(account.connectTimeoutSeconds));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(account.totalTimeoutSeconds));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         long(std::min<qint64>(account.connectTimeoutSeconds * 1000LL, left)));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(left));
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max<qint64>(1, (left + 999) / 1000)));
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkDeadline);
+        QDeadlineTimer transferDeadline(left);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transferDeadline);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
         if (!user.isEmpty()) {
             curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
@@ -166,15 +203,18 @@ void CurlMailTransport::send(const MailAccount& account, const MailMessage& mess
             curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
         code = curl_easy_perform(curl);
         detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(code));
+        if (code != CURLE_OK)
+            curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);
         curl_slist_free_all(list);
         curl_easy_cleanup(curl);
         if (code == CURLE_OK)
             return;
-        if (!worthRetrying(code) || attempt == attempts)
+        delivered = upload.delivered;
+        if (delivered || !worthRetrying(code) || attempt == attempts)
             break;
-        QThread::msleep(300 * attempt);
+        QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 0, 300 * attempt)));
     }
-    throw MailError(describe(code, detail, account));
+    throw MailError(describe(code, detail, account, delivered));
 }
 
 MailTransport& defaultMailTransport()

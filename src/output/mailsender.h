@@ -19,8 +19,8 @@ struct MailAccount {
     bool tls = true; // STARTTLS on a plain connection, required
     QString caFile;  // extra trusted certificates (PEM); empty: the system's
     int connectTimeoutSeconds = 10;
-    int totalTimeoutSeconds = 60;
-    int attempts = 3;
+    int totalTimeoutSeconds = 60; // the whole send, every attempt included
+    int attempts = 3;             // only failures before the message was handed over are retried
 
     // The standard account: server, user, password and sender from [GERAL], port and
     // security from PORTA, SSL and TLS.
@@ -51,7 +51,9 @@ public:
     virtual void send(const MailAccount& account, const MailMessage& message) = 0;
 };
 
-// SMTP through libcurl, with up to `attempts` tries and connect/total timeouts.
+// SMTP through libcurl, with up to `attempts` tries and connect/total timeouts. A failure after
+// the whole message went out (the server stalls or drops before confirming) is not retried:
+// the mail may be delivered, and it is reported as not confirmed.
 class CurlMailTransport final : public MailTransport {
 public:
     void send(const MailAccount& account, const MailMessage& message) override;

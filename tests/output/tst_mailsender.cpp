@@ -40,6 +40,9 @@ private Q_SLOTS:
     void shouldFailWithinTimeoutWhenServerIsDown();
     void shouldRefuseWithoutServerConfigured();
     void shouldNotRetryARefusedPassword();
+    void shouldReportUnconfirmedOnceWhenTheServerFailsAfterTheMessage_data();
+    void shouldReportUnconfirmedOnceWhenTheServerFailsAfterTheMessage();
+    void shouldKeepTheTimeLimitOverEveryAttempt();
     void shouldSendOffTheWindowThread();
 };
 
@@ -195,6 +198,61 @@ void TestMailSender::shouldRefuseWithoutServerConfigured()
     } catch (const MailError& e) {
         QVERIFY(e.message().contains(u"SMTPSERVIDOR"_s));
     }
+}
+
+void TestMailSender::shouldReportUnconfirmedOnceWhenTheServerFailsAfterTheMessage_data()
+{
+    QTest::addColumn<QString>("listener");
+    QTest::newRow("stalls after the final dot") << u"stall"_s;
+    QTest::newRow("drops after the final dot") << u"drop"_s;
+}
+
+void TestMailSender::shouldReportUnconfirmedOnceWhenTheServerFailsAfterTheMessage()
+{
+    REQUIRE_TEST_SMTP();
+    QFETCH(QString, listener);
+    // given a server that keeps the mail and then never confirms it
+    MailAccount a = account(listener);
+    a.totalTimeoutSeconds = 3;
+    a.attempts = 3;
+    MailMessage m;
+    m.subject = u"sem confirmação "_s + listener;
+    m.recipients = {{QString(), u"x@loja.example"_s}};
+    QElapsedTimer t;
+    t.start();
+    // when the mail is sent
+    try {
+        CurlMailTransport().send(a, m);
+        QFAIL("no error");
+    } catch (const MailError& e) {
+        // then it is reported as not confirmed, within the time limit, and sent once
+        QVERIFY2(e.message().contains(u"envio não confirmado"_s), qPrintable(e.message()));
+    }
+    QVERIFY2(t.elapsed() < a.totalTimeoutSeconds * 1000 + 1500, qPrintable(QString::number(t.elapsed())));
+    QTest::qWait(500); // a second copy would be on its way by now
+    int copies = 0;
+    for (const QJsonObject& o : testsmtp::all())
+        copies += o.value(u"subject"_s).toString() == m.subject;
+    QCOMPARE(copies, 1);
+}
+
+void TestMailSender::shouldKeepTheTimeLimitOverEveryAttempt()
+{
+    // given a server that takes the connection and never greets
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    MailAccount a = account(u"plain"_s);
+    a.port = silent.serverPort();
+    a.totalTimeoutSeconds = 2;
+    a.attempts = 3;
+    MailMessage m;
+    m.subject = u"servidor mudo"_s;
+    m.recipients = {{QString(), u"x@loja.example"_s}};
+    QElapsedTimer t;
+    t.start();
+    // when the mail is sent, then every attempt together ends within the limit
+    QVERIFY_THROWS_EXCEPTION(MailError, CurlMailTransport().send(a, m));
+    QVERIFY2(t.elapsed() < a.totalTimeoutSeconds * 1000 + 1000, qPrintable(QString::number(t.elapsed())));
 }
 
 void TestMailSender::shouldNotRetryARefusedPassword()

@@ -4,6 +4,10 @@
 Every accepted mail is saved as NNNN.eml with a NNNN.json beside it (envelope, decoded subject,
 HTML body, attachments with their SHA-256). The ports and the certificate go to ports.env.
 Login: user "caixa", password "segredo" (required on the STARTTLS and TLS listeners).
+
+Two more plain listeners misbehave after the message's final ".": "stall" keeps the mail and
+never answers; "drop" keeps the mail and closes the connection without a reply. Both count
+every copy they receive, as a real server that stored the mail would.
 """
 import argparse
 import asyncio
@@ -40,9 +44,10 @@ def authenticator(server, session, envelope, mechanism, auth_data):
 
 
 class Saver:
-    def __init__(self, folder, listener):
+    def __init__(self, folder, listener, after_data=None):
         self.folder = folder
         self.listener = listener
+        self.after_data = after_data
 
     def save_raw(self, raw):
         with NUMBERING:
@@ -89,6 +94,10 @@ class Saver:
         with open(base + ".json.tmp", "w", encoding="utf-8") as f:
             json.dump(info, f, ensure_ascii=False, indent=1)
         os.replace(base + ".json.tmp", base + ".json")
+        if self.after_data == "stall":
+            await asyncio.sleep(3600)
+        elif self.after_data == "drop":
+            server.transport.abort()
         return "250 Message accepted"
 
 
@@ -106,7 +115,8 @@ def main():
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
 
-    ports = {"PLAIN": free_port(), "STARTTLS": free_port(), "TLS": free_port()}
+    ports = {"PLAIN": free_port(), "STARTTLS": free_port(), "TLS": free_port(), "STALL": free_port(),
+             "DROP": free_port()}
     controllers = [
         Controller(Saver(mail_dir, "plain"), hostname="127.0.0.1", port=ports["PLAIN"],
                    authenticator=authenticator, auth_require_tls=False),
@@ -115,6 +125,10 @@ def main():
                    auth_required=True),
         Controller(Saver(mail_dir, "tls"), hostname="127.0.0.1", port=ports["TLS"], ssl_context=context,
                    authenticator=authenticator, auth_required=True, auth_require_tls=False),
+        Controller(Saver(mail_dir, "stall", "stall"), hostname="127.0.0.1", port=ports["STALL"],
+                   authenticator=authenticator, auth_require_tls=False),
+        Controller(Saver(mail_dir, "drop", "drop"), hostname="127.0.0.1", port=ports["DROP"],
+                   authenticator=authenticator, auth_require_tls=False),
     ]
     for c in controllers:
         c.start()

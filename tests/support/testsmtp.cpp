@@ -26,10 +26,7 @@ MailAccount account(const QString& listener)
     a.caFile = qEnvironmentVariable("CAIXA_TEST_SMTP_CA");
     a.ssl = listener == u"tls"_s;
     a.tls = listener == u"starttls"_s;
-    a.port = qEnvironmentVariable(listener == u"tls"_s        ? "CAIXA_TEST_SMTP_TLS_PORT"
-                                  : listener == u"starttls"_s ? "CAIXA_TEST_SMTP_STARTTLS_PORT"
-                                                              : "CAIXA_TEST_SMTP_PLAIN_PORT")
-                 .toInt();
+    a.port = qEnvironmentVariable(("CAIXA_TEST_SMTP_" + listener.toUpper().toLatin1() + "_PORT").constData()).toInt();
     return a;
 }
 

@@ -6,7 +6,8 @@
 #include <QString>
 
 // The SMTP server that ./run test starts (tests/support/smtpserver.py): listeners "plain",
-// "starttls" and "tls", login caixa/segredo, each accepted mail saved with a JSON summary
+// "starttls" and "tls", and "stall" and "drop", which keep the mail and then never answer or
+// drop the connection; login caixa/segredo, each accepted mail saved with a JSON summary
 // (mail_from, rcpt_tos, from, to, subject, x_priority, html, attachments[{filename,
 // disposition, description, sha256, size}]).
 namespace testsmtp {
