@@ -4,7 +4,6 @@
 #include "base/clock.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
-#include "base/vocabulary.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char16_t* const kPix[] = {u"PIX", u"Pagamento Instântaneo (PIX) Estático", u"Recebimento Crediario Pix"};
-
-bool isPix(const QString& v)
-{
-    return std::any_of(std::begin(kPix), std::end(kPix), [&](const char16_t* p) { return v == QStringView(p); });
-}
-
 constexpr int kBold = TextStyle::Bold;
 constexpr int k20 = TextStyle::Pitch20;
 
@@ -35,56 +27,67 @@ constexpr int k20 = TextStyle::Pitch20;
 
 // --- totals -----------------------------------------------------------------------------------
 
+money::Form moneyForm(DailyForm form)
+{
+    switch (form) {
+    case DailyForm::A:
+        return money::Form::A;
+    case DailyForm::F:
+        return money::Form::F;
+    case DailyForm::Shift:
+        return money::Form::Shift;
+    case DailyForm::N:
+        break;
+    }
+    return money::Form::N;
+}
+
 void DailyTotals::add(const WorkRow& row, DailyForm form)
 {
-    const QString& e = row.especie;
+    const money::Kind kind = money::kindOf(row.especie);
+    const money::Side side = money::sideOf(row.source.es);
     const double amount = row.amount();
-    if (row.source.es == u'E') {
-        if (isOneOf(e, {u"DINHEIRO", u"Dinheiro", u"BANCO"}))
-            cash.add(amount);
-        if (form != DailyForm::F && isPix(e))
-            pix += amount;
-        if (isOneOf(e, {u"BOLETO", u"boleto"}))
-            boleto += amount;
-        if (e == u"VALE TROCA"_s)
-            voucher += amount;
-        if (isOneOf(e, {u"Recebimento Crediario Dinheiro", u"RECEBIMENTO CREDIARIO DINHEIRO"}))
-            credCash += amount;
-        if (isOneOf(e, {u"CARTAO DEBITO", u"Recebimento Crediario Cartao Debito", u"Cartão de Debito"}) ||
-            (form != DailyForm::F && e == u"CARTÃO DE DEBITO"_s))
-            debit += amount;
-        if (isOneOf(e, {u"CARTAO CREDITO", u"Cartão de Credito", u"CARTÃO DE CREDITO",
-                        u"Recebimento Crediario Cartao Credito"}))
-            credit += amount;
-        if (form == DailyForm::A && e == u"BAIXA CARTAO ANTIGO"_s)
-            oldCard += amount;
-        if (isOneOf(e, {u"CHEQUE", u"Cheque"}))
-            cheque.add(amount);
-        if (isOneOf(e, {u"Crediario", u"CREDIARIO", u"CREDITO LOJA"}))
-            crediario += amount;
-        if (e == u"D.VALE TROCA ENTRADA"_s)
-            voucherIn += row.Credito;
-        if (e == u"AD.TROCO"_s)
-            change += amount;
+    for (const money::Landing& l : money::landings(moneyForm(form), kind, side))
+        put(l.total, l.column == money::Column::Credito ? row.Credito : amount);
+    if (side == money::In)
         entries.add(amount);
-    } else if (row.source.es == u'S') {
-        if (e != u"DEVOLUCAO"_s)
-            payments += amount;
-        if (e == u"BANCO"_s)
-            bank += amount;
-        if (e == u"DEVOLUCAO"_s)
-            returns += amount;
-        if (isOneOf(e, {u"DINHEIRO", u"Dinheiro", u"Pagamento Pagar Dinheiro"}))
-            cashOut += amount;
-        if (e == u"CARTAO DEBITO"_s)
-            cardOut += amount;
-        if (isOneOf(e, {u"CHEQUE", u"Cheque", u"Pagamento Pagar Cheque"}))
-            chequesOut += amount;
-        if (e == u"SANGRIA"_s)
-            withdrawals += amount;
-        if (e == u"D.VALE TROCA SAIDA"_s)
-            voucherOut += amount;
+    else if (side == money::Out && kind != money::Kind::Return)
+        payments += amount;
+}
+
+void DailyTotals::put(money::Total total, double v)
+{
+    using T = money::Total;
+    switch (total) {
+    case T::Cash:
+        return cash.add(v);
+    case T::Cheque:
+        return cheque.add(v);
+    default:
+        break;
     }
+    static const std::pair<T, double DailyTotals::*> fields[] = {
+        {T::Pix, &DailyTotals::pix},
+        {T::Boleto, &DailyTotals::boleto},
+        {T::Voucher, &DailyTotals::voucher},
+        {T::CrediarioCash, &DailyTotals::credCash},
+        {T::Debit, &DailyTotals::debit},
+        {T::Credit, &DailyTotals::credit},
+        {T::OldCard, &DailyTotals::oldCard},
+        {T::Crediario, &DailyTotals::crediario},
+        {T::VoucherIn, &DailyTotals::voucherIn},
+        {T::Change, &DailyTotals::change},
+        {T::Bank, &DailyTotals::bank},
+        {T::Returns, &DailyTotals::returns},
+        {T::CashOut, &DailyTotals::cashOut},
+        {T::CardOut, &DailyTotals::cardOut},
+        {T::ChequesOut, &DailyTotals::chequesOut},
+        {T::Withdrawals, &DailyTotals::withdrawals},
+        {T::VoucherOut, &DailyTotals::voucherOut},
+    };
+    for (const auto& [t, field] : fields)
+        if (t == total)
+            this->*field += v;
 }
 
 double DailyTotals::withChange() const
@@ -205,17 +208,19 @@ QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
             return exitDebit && e == u"DINHEIRO"_s ? std::optional(std::pair('D', e)) : std::nullopt;
         case 6:
             return (r.Credito != 0 && e == u"CHEQUE"_s && r.es == u"E"_s && nc &&
-                    isOneOf(r.Tipo, {u"CREDITO", u"CHEQUE"}))
+                    (r.Tipo == u"CREDITO"_s || r.Tipo == u"CHEQUE"_s))
                        ? std::optional(std::pair('C', e))
                        : std::nullopt;
         case 7:
             return (r.Credito != 0 && e == u"DINHEIRO"_s && r.es == u"E"_s && nc &&
-                    isOneOf(r.Tipo, {u"CREDITO", u"DINHEIRO"}))
+                    (r.Tipo == u"CREDITO"_s || r.Tipo == u"DINHEIRO"_s))
                        ? std::optional(std::pair('C', e))
                        : std::nullopt;
         case 8: {
-            const bool kind = form == DailyForm::Shift ? isOneOf(e, {u"PIX", u"Recebimento Crediario Pix"}) : isPix(e);
-            return (r.Credito != 0 && kind && r.es == u"E"_s && nc && isOneOf(r.Tipo, {u"CREDITO", u"PIX"}))
+            // The shift reports leave the static PIX out.
+            const bool kind = form == DailyForm::Shift ? (e == u"PIX"_s || e == u"Recebimento Crediario Pix"_s)
+                                                       : money::kindOf(e) == money::Kind::Pix;
+            return (r.Credito != 0 && kind && r.es == u"E"_s && nc && (r.Tipo == u"CREDITO"_s || r.Tipo == u"PIX"_s))
                        ? std::optional(std::pair('C', u"PIX"_s))
                        : std::nullopt;
         }
@@ -275,45 +280,7 @@ QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
 
 QString DailyResultsReport::kindLabel(const QString& e, const QString& es, DailyForm form)
 {
-    const bool f = form == DailyForm::F;
-    const bool in = es == u"E"_s;
-    const bool out = es == u"S"_s;
-    if (e == u"AD.TROCO"_s && in)
-        return u"Troco Caixa"_s;
-    if (e == u"SANGRIA"_s && out)
-        return u"Sangria Caixa"_s;
-    if (e == u"DINHEIRO"_s && out && !f)
-        return u"Dinheiro Caixa"_s;
-    if (e == u"Pagamento Pagar Dinheiro"_s && out)
-        return u"C.Pagar Dinh"_s;
-    if (e == u"Pagamento Pagar Cheque"_s && out)
-        return u"C.Pagar Cheq"_s;
-    if ((e == u"D.VALE TROCA SAIDA"_s && out) || (e == u"D.VALE TROCA ENTRADA"_s && in))
-        return u"D.V.Tr./Dinh."_s;
-    if (isOneOf(e, {u"DINHEIRO", u"Dinheiro"}) && in)
-        return u"Receb.Dinheiro"_s;
-    if (isPix(e) && in && !f)
-        return u"Receb.Pix"_s;
-    if (isOneOf(e, {u"BOLETO", u"boleto"}) && in)
-        return u"Receb.Boleto"_s;
-    if (isOneOf(e, {u"Recebimento Crediario Dinheiro", u"RECEBIMENTO CREDIARIO DINHEIRO"}))
-        return u"Receb.Cred.Dinh."_s;
-    if (isOneOf(e, {u"CARTAO DEBITO", u"Recebimento Crediario Cartao Debito", u"Cartão de Debito"}) ||
-        (!f && e == u"CARTÃO DE DEBITO"_s))
-        return u"Receb.C.Debito"_s;
-    if (f ? isOneOf(e, {u"CARTAO CREDITO", u"Cartão de Credito"})
-          : isOneOf(e, {u"CARTAO CREDITO", u"CARTÃO DE CREDITO", u"Cartão de Credito",
-                        u"Recebimento Crediario Cartao Credito"}))
-        return u"Venda C.Credito"_s;
-    if (e == u"BAIXA CARTAO ANTIGO"_s && form == DailyForm::A)
-        return u"Cartao Antigo"_s;
-    if (e == u"VALE TROCA"_s)
-        return u"Vale Troca"_s;
-    if (isOneOf(e, {u"CHEQUE", u"Cheque"}))
-        return u"Cheque"_s;
-    if (isOneOf(e, {u"Crediario", u"CREDIARIO"}))
-        return u"Crediario"_s;
-    return {};
+    return money::labels(moneyForm(form), money::kindOf(e), money::sideOf(es)).value(0);
 }
 
 // --- frame ------------------------------------------------------------------------------------

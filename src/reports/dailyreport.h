@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/dbconnection.h"
+#include "base/moneykinds.h"
 #include "base/shift.h"
 #include "output/reportprinter.h"
 
@@ -10,22 +11,10 @@
 #include <QString>
 #include <QVariant>
 
-#include <cmath>
 #include <functional>
 #include <optional>
 
 class TDM;
-
-// Ten-thousandths of the currency: the cash, cheque and entry totals are kept this way, so
-// that adding many amounts never drifts.
-class Money4 {
-public:
-    void add(double amount) { m_units += qint64(std::llround(amount * 10000.0)); }
-    double value() const { return double(m_units) / 10000.0; }
-
-private:
-    qint64 m_units = 0;
-};
 
 // A row of the cash book as the report reads it.
 struct CashRow {
@@ -64,6 +53,9 @@ enum class DailyForm {
     Shift, // the per-shift reports: as A, without old card writes-off and with fewer PIX kinds
 };
 
+// The money-kind table of a form.
+money::Form moneyForm(DailyForm form);
+
 struct DailyTotals {
     Money4 cash, cheque, entries;
     double pix = 0, boleto = 0, voucher = 0, credCash = 0, debit = 0, credit = 0, oldCard = 0, crediario = 0;
@@ -71,6 +63,7 @@ struct DailyTotals {
     double chequesOut = 0, withdrawals = 0, voucherOut = 0, discounts = 0, crediarioDia = 0;
 
     void add(const WorkRow& row, DailyForm form);
+    void put(money::Total total, double amount);
 
     // The balances of the totals block ("TOTAL COM O TROCO", "TOTAL SEM O TROCO", "SALDO DO
     // DIA", "SALDO EM DINHEIRO").
@@ -79,7 +72,6 @@ struct DailyTotals {
     double dayBalance() const;
     double cashBalance() const;
 };
-
 
 // A receivable listed by the crediário sections.
 struct ReceivableLine {

@@ -2,9 +2,9 @@
 
 #include "base/brformat.h"
 #include "base/clock.h"
+#include "base/moneykinds.h"
 #include "base/shift.h"
 #include "base/tdm.h"
-#include "base/vocabulary.h"
 
 #include <QSqlQuery>
 
@@ -56,12 +56,6 @@ namespace {
 
 constexpr int kBold = TextStyle::Bold;
 constexpr int kTitle = TextStyle::Bold | TextStyle::Expanded;
-
-// Cash, cheque and the entries are kept to the ten-thousandth, so that long days add up exactly.
-void addFixed(double& total, double amount)
-{
-    total = double(std::llround(total * 10000.0) + std::llround(amount * 10000.0)) / 10000.0;
-}
 
 } // namespace
 
@@ -119,23 +113,7 @@ std::optional<PendingWorkRow> PendingClosing::workRow(const PendingWorkRow& c)
 
 QStringList PendingClosing::labels(const PendingWorkRow& r)
 {
-    const QString& e = r.especie;
-    QStringList out;
-    if (e == u"AD.TROCO"_s)
-        out << u"Troco Caixa"_s;
-    if (e == u"SANGRIA"_s && r.es == u"S"_s)
-        out << u"Sangria Caixa"_s;
-    out << (isOneOf(e, {u"DINHEIRO", u"Dinheiro"}) && r.es == u"E"_s ? u"Receb.Dinheiro"_s : u"Pagto.Dinheiro"_s);
-    if (isOneOf(e, {u"Recebimento Crediario Dinheiro", u"RECEBIMENTO CREDIARIO DINHEIRO"}))
-        out << u"Receb.Cred.Dinh."_s;
-    if (isOneOf(e, {u"CARTAO DEBITO", u"Recebimento Crediario Cartao Debito", u"Cartão de Debito"}))
-        out << u"Receb.C.Debito"_s;
-    if (isOneOf(e, {u"CARTAO CREDITO", u"Cartão de Credito"}))
-        out << u"Venda C.Credito"_s;
-    if (isOneOf(e, {u"CHEQUE", u"Cheque"}))
-        out << u"Cheque"_s;
-    if (isOneOf(e, {u"Crediario", u"CREDIARIO"}))
-        out << u"Crediario"_s;
+    QStringList out = money::labels(money::Form::Pending, money::kindOf(r.especie), money::sideOf(r.es));
     for (QString& l : out)
         l = l.left(12);
     return out;
@@ -143,42 +121,40 @@ QStringList PendingClosing::labels(const PendingWorkRow& r)
 
 void PendingClosing::add(PendingTotals& t, const PendingWorkRow& r)
 {
-    const QString& e = r.especie;
-    if (r.es == u"E"_s) {
-        const double v = r.vReceb();
-        if (e == u"AD.TROCO"_s)
-            t.troco += v;
-        if (isOneOf(e, {u"DINHEIRO", u"Dinheiro", u"BANCO"}))
-            addFixed(t.dinheiro, v);
-        if (isOneOf(e, {u"Recebimento Crediario Dinheiro", u"RECEBIMENTO CREDIARIO DINHEIRO"}))
-            t.crediarioDinheiro += v;
-        if (isOneOf(e, {u"CARTAO DEBITO", u"Recebimento Crediario Cartao Debito", u"Cartão de Debito"}))
-            t.cartaoDebito += v;
-        if (isOneOf(e, {u"CARTAO CREDITO", u"Cartão de Credito", u"CARTÃO DE CREDITO",
-                        u"Recebimento Crediario Cartao Credito"}))
-            t.cartaoCredito += v;
-        if (isOneOf(e, {u"Crediario", u"CREDIARIO", u"CREDITO LOJA"}))
-            t.crediario += v;
-        if (isOneOf(e, {u"CHEQUE", u"Cheque"}))
-            addFixed(t.cheque, v);
-        addFixed(t.entradas, v);
-    } else if (r.es == u"S"_s) {
-        const double v = r.Debito;
-        if (e != u"DEVOLUCAO"_s)
-            t.pagamentos += v;
-        if (e == u"BANCO"_s)
-            t.banco += v;
-        if (e == u"DEVOLUCAO"_s)
-            t.devolucao += v;
-        if (isOneOf(e, {u"DINHEIRO", u"Dinheiro"}))
-            t.saidaDinheiro += v;
-        if (e == u"CARTAO DEBITO"_s)
-            t.saidaCartao += v;
-        if (isOneOf(e, {u"CHEQUE", u"Cheque"}))
-            t.saidaCheques += v;
-        if (e == u"SANGRIA"_s)
-            t.sangria += v;
+    const money::Kind kind = money::kindOf(r.especie);
+    const money::Side side = money::sideOf(r.es);
+    // What came in counts as received; what went out, as paid.
+    const double v = side == money::In ? r.vReceb() : r.Debito;
+    for (const money::Landing& l : money::landings(money::Form::Pending, kind, side))
+        t.put(l.total, v);
+    if (side == money::In)
+        t.entradas.add(v);
+    else if (side == money::Out && kind != money::Kind::Return)
+        t.pagamentos += v;
+}
+
+void PendingTotals::put(money::Total total, double v)
+{
+    using T = money::Total;
+    switch (total) {
+    case T::Cash:
+        return dinheiro.add(v);
+    case T::Cheque:
+        return cheque.add(v);
+    default:
+        break;
     }
+    static const std::pair<T, double PendingTotals::*> fields[] = {
+        {T::Change, &PendingTotals::troco},        {T::CrediarioCash, &PendingTotals::crediarioDinheiro},
+        {T::Debit, &PendingTotals::cartaoDebito},  {T::Credit, &PendingTotals::cartaoCredito},
+        {T::Crediario, &PendingTotals::crediario}, {T::Bank, &PendingTotals::banco},
+        {T::Returns, &PendingTotals::devolucao},   {T::CashOut, &PendingTotals::saidaDinheiro},
+        {T::CardOut, &PendingTotals::saidaCartao}, {T::ChequesOut, &PendingTotals::saidaCheques},
+        {T::Withdrawals, &PendingTotals::sangria},
+    };
+    for (const auto& [t, field] : fields)
+        if (t == total)
+            this->*field += v;
 }
 
 void PendingClosing::emptyWorkTable()
@@ -382,14 +358,14 @@ int PendingClosing::totalsBlock(int L, const PendingTotals& t)
             m_printer.ImpF(line, 1, label, kBold);
         m_printer.ImpNumero(line, 54, value, money, kBold);
     };
-    amount(L + 1, u"ENTRADA DE DINHEIRO............R$"_s, t.dinheiro);
+    amount(L + 1, u"ENTRADA DE DINHEIRO............R$"_s, t.dinheiro.value());
     amount(L + 2, u"ENTRADA DO CREDIARIO DINHEIRO .R$"_s, t.crediarioDinheiro);
     amount(L + 3, u"ENTRADA DE CARTAO DE DEBITO....R$"_s, t.cartaoDebito);
     amount(L + 4, u"ENTRADA DE CARTAO DE.CREDITO...R$"_s, t.cartaoCredito);
     amount(L + 5, u"ENTRADA DE CREDIARIO.......... R$"_s, t.crediario);
-    amount(L + 6, u"ENTRADA DE CHEQUE..............R$"_s, t.cheque);
+    amount(L + 6, u"ENTRADA DE CHEQUE..............R$"_s, t.cheque.value());
     m_printer.ImpF(L + 7, 54, dashes, kBold);
-    amount(L + 8, {}, t.entradas - t.troco);
+    amount(L + 8, {}, t.entradas.value() - t.troco);
     amount(L + 10, u"SAIDA PAGTO. P/BANCO ..........R$"_s, t.banco);
     amount(L + 11, u"SAIDA DEVOLUÇÃO DE PRODUTO.....R$"_s, t.devolucao);
     amount(L + 12, u"SAIDA DE DINHEIRO..............R$"_s, t.saidaDinheiro);
@@ -405,9 +381,9 @@ int PendingClosing::totalsBlock(int L, const PendingTotals& t)
     amount(L + 22, u"TOTAL SEM O TROCO    R$"_s, t.entryLines());
     amount(L + 23, u"TOTAL DE DESCONTOS   R$"_s, t.descontos);
     amount(L + 24, u"TOTAL DE PAGAMENTOS  R$"_s, t.pagamentos);
-    amount(L + 25, u"SALDO DO DIA         R$"_s, t.entradas - t.pagamentos - t.troco);
+    amount(L + 25, u"SALDO DO DIA         R$"_s, t.entradas.value() - t.pagamentos - t.troco);
     amount(L + 26, u"TOTAL DE DEVOLUÇÃO   R$"_s, t.devolucao);
-    amount(L + 27, u"SALDO EM DINHEIRO    R$"_s, t.dinheiro - t.sangria - t.devolucao);
+    amount(L + 27, u"SALDO EM DINHEIRO    R$"_s, t.dinheiro.value() - t.sangria - t.devolucao);
     m_printer.Imp(L + 29, 1, u" "_s);
     return L + 29;
 }
@@ -434,8 +410,8 @@ bool PendingClosing::closeSession(const PendingSession& session, const PendingTo
                                      {{u":DataFechamento"_s, session.DataAbertura},
                                       {u":HoraFechamento"_s, now.time()},
                                       {u":UsuarioFechamento"_s, m_dm.LoggedUser().left(50)},
-                                      {u":TotalDineiro"_s, t.dinheiro},
-                                      {u":TotalCheque"_s, t.cheque},
+                                      {u":TotalDineiro"_s, t.dinheiro.value()},
+                                      {u":TotalCheque"_s, t.cheque.value()},
                                       {u":TotalCartaoCredito"_s, t.cartaoCredito},
                                       {u":TotalCartaoDebito"_s, t.cartaoDebito},
                                       {u":TotalCreditoLoja"_s, t.crediarioDinheiro},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/moneykinds.h"
 #include "output/reportprinter.h"
 
 #include <QDate>
@@ -52,13 +53,13 @@ struct PendingWorkRow {
 // The closing report's totals, named after the lines that print them.
 struct PendingTotals {
     double troco = 0;             // TROCO
-    double dinheiro = 0;          // ENTRADA DE DINHEIRO
+    Money4 dinheiro;              // ENTRADA DE DINHEIRO
     double crediarioDinheiro = 0; // ENTRADA DO CREDIARIO DINHEIRO
     double cartaoDebito = 0;      // ENTRADA DE CARTAO DE DEBITO
     double cartaoCredito = 0;     // ENTRADA DE CARTAO DE.CREDITO
     double crediario = 0;         // ENTRADA DE CREDIARIO
-    double cheque = 0;            // ENTRADA DE CHEQUE
-    double entradas = 0;          // every entry, the change fund included
+    Money4 cheque;                // ENTRADA DE CHEQUE
+    Money4 entradas;              // every entry, the change fund included
     double pagamentos = 0;        // TOTAL DE PAGAMENTOS
     double banco = 0;             // SAIDA PAGTO. P/BANCO
     double devolucao = 0;         // SAIDA DEVOLUÇÃO DE PRODUTO
@@ -71,8 +72,9 @@ struct PendingTotals {
     // The six entry lines, without the change fund.
     double entryLines() const
     {
-        return dinheiro + crediarioDinheiro + cartaoDebito + cartaoCredito + crediario + cheque;
+        return dinheiro.value() + crediarioDinheiro + cartaoDebito + cartaoCredito + crediario + cheque.value();
     }
+    void put(money::Total total, double amount);
 };
 
 struct PendingClosingReport {
