@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QSqlQuery;
 class TDM;
 
 // A row of the cash book as the report reads it.
@@ -79,6 +80,18 @@ struct ReceivableLine {
     QString nome;
     QString codigoNota;
     double valor = 0;
+};
+
+// A line of a block of labelled amounts, at an offset from the block's first line; a text
+// alone (a rule over a sum) or an amount alone at a column of its own.
+struct AmountLine {
+    int offset;
+    QString text;
+    std::optional<double> value;
+    int textStyle = 0;
+    int valueStyle = 0;
+    int textColumn = 1;
+    int valueColumn = 0; // 0: the block's
 };
 
 // What a report produced.
@@ -152,22 +165,54 @@ public:
     static const QString SqlCrediarioDiaA55;
 
 private:
+    // Where the movement lines put their fields.
+    struct MovementLayout {
+        int noteWidth, horaColumn, descColumn, descWidth;
+        bool centred; // the amounts centred on their columns, else as right-aligned numbers
+    };
+    // What the sections of a report read and how wide their rules are.
+    struct Sections {
+        QDate day;
+        ShiftWindow shift;
+        DailyForm form;
+        int ruleLength;
+    };
+    struct SoldItem;
+
     // Checks and shift shared by the reports; nullopt when the report must not go on.
     std::optional<ShiftWindow> start(const QDate& day, const QString& turno);
     void setUpPage(FontPitch pitch);
     DailyForm formSetting() const;
     void header(const QDate& day, int rule, bool detailed);
-    int movementLines(const QList<WorkRow>& rows, DailyForm form, int style);
+    int movementLines(const QList<WorkRow>& rows, DailyForm labels, const MovementLayout& layout, int style);
+    QList<WorkRow> detailedRows(const QDate& day, const ShiftWindow& shift, DailyForm form);
+    void addDetailedTotals(DailyTotals& t, const QList<WorkRow>& work, const QDate& day, const ShiftWindow& shift,
+                           DailyForm form, QList<ReceivableLine>* crediario);
     int summary(int line, const DailyTotals& t, DailyForm form, double dayChange, bool shiftStyles = false);
+    void printBlock(int base, const QList<AmountLine>& lines, int valueColumn);
+    void printGeneralSummary(const DailyTotals& t);
+    void printShiftSummary(const DailyTotals& t);
     int sectionFrame(int line, const QString& title, const QString& heading, int ruleLength);
     int closeSection(int line);
-    int printSections(int line, const QDate& day, const ShiftWindow& shift, DailyForm form, int ruleLength,
-                      const QList<ReceivableLine>& crediario, double crediarioTotal);
+    int printSections(int line, const Sections& at, const QList<ReceivableLine>& crediario, double crediarioTotal);
+    int productsSection(int line, const Sections& at);
+    QSqlQuery itemsQuery(const Sections& at);
+    QList<SoldItem> readItems(const Sections& at);
+    void storeItems(const QList<SoldItem>& items);
+    void setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift);
+    int itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& discounts);
+    void itemLine(int line, const SoldItem& item, DailyForm form);
     int groupSection(int line, DailyForm form, int ruleLength, double discountsOfItems);
+    QSqlQuery sellersQuery(const Sections& at);
+    int sellersSection(int line, const Sections& at);
+    int entriesSection(int line, const Sections& at);
+    int crediarioEntriesSection(int line, const Sections& at, const QList<ReceivableLine>& crediario, double total);
+    int crediarioReceivedSection(int line, const Sections& at);
     // The kind of the first cash row of each note number (form N's payment codes).
     QHash<double, QString> firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift);
     double shiftTotals(DailyTotals& t, const QDate& day, const ShiftWindow& shift, QList<WorkRow>* listed);
     void finish(int lastSectionEnd, const QDate& day, DailyReportResult& result, bool withButton);
+    void end(const QDate& day, DailyReportResult& result, bool withButton);
     QString rule(int length) const { return QString(length, u'-'); }
 
     TDM& m_dm;
