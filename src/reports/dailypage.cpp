@@ -1,7 +1,8 @@
 #include "dailyreport.h"
 
+#include "cashreportframe.h"
+
 #include "base/brformat.h"
-#include "base/clock.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
 
@@ -58,26 +59,13 @@ std::optional<ShiftWindow> DailyResultsReport::start(const QDate& day, const QSt
 
 void DailyResultsReport::setUpPage(FontPitch pitch)
 {
-    m_printer.TamanhoQteLinhas = 1;
-    m_printer.TamanhoQteColunas = 58;
-    m_printer.FonteTamanhoPadrao = pitch;
-    m_printer.Acentuacao = Accentuation::SemAcento;
-    m_printer.OpcoesPreview.Preview = true;
-    m_printer.Abrir();
+    cashreport::open(m_printer, {58, pitch, Accentuation::SemAcento});
 }
 
 void DailyResultsReport::header(const QDate& day, int ruleLength, bool detailed)
 {
-    const QDateTime now = m_dm.clock().now();
-    m_printer.ImpCentro(1, 1, m_dm.storeName() + u" - Caixa Diario - Fuc.: "_s + m_dm.LoggedUser(), kBold);
-    m_printer.ImpCentro(
-        2, 1, u"Data:"_s + br::date(now.date()) + u"-Hora:"_s + br::time(now.time()) + u"-Movimento:"_s + br::date(day),
-        kBold);
-    m_printer.Imp(3, 1, rule(ruleLength));
-    if (detailed) {
-        m_printer.ImpCentro(4, 1, u"Cont. Hora  Descricao  Especie   T/P V.Receb. Troco Pagto"_s, kBold);
-        m_printer.Imp(5, 1, rule(ruleLength));
-    }
+    const QString heading = detailed ? u"Cont. Hora  Descricao  Especie   T/P V.Receb. Troco Pagto"_s : QString();
+    cashreport::head(m_printer, m_dm, day, kBold, ruleLength, heading);
 }
 
 int DailyResultsReport::movementLines(const QList<WorkRow>& rows, DailyForm labels, const MovementLayout& at, int style)
@@ -107,17 +95,6 @@ int DailyResultsReport::movementLines(const QList<WorkRow>& rows, DailyForm labe
     return line - 1; // the last movement line (5 when there is none)
 }
 
-void DailyResultsReport::printBlock(int base, const QList<AmountLine>& lines, int valueColumn)
-{
-    for (const AmountLine& l : lines) {
-        if (!l.text.isEmpty())
-            m_printer.ImpF(base + l.offset, l.textColumn, l.text, l.textStyle);
-        if (l.value)
-            m_printer.ImpNumero(base + l.offset, l.valueColumn ? l.valueColumn : valueColumn, *l.value, u"#,##0.00"_s,
-                                l.valueStyle);
-    }
-}
-
 void DailyResultsReport::finish(int lastSectionEnd, const QDate& day, DailyReportResult& result, bool withButton)
 {
     const int last = lastSectionEnd + 4;
@@ -135,9 +112,8 @@ void DailyResultsReport::end(const QDate& day, DailyReportResult& result, bool w
     m_printer.GravarTexto(result.textFile);
     if (m_onPrinted)
         m_onPrinted(day, withButton);
-    result.report = m_printer.report();
     result.printed = true;
-    m_printer.Fechar();
+    result.report = cashreport::close(m_printer);
 }
 
 QString DailyResultsReport::textPath(const QString& tempcaixa)

@@ -4,6 +4,7 @@
 #include "base/moneykinds.h"
 #include "base/shift.h"
 #include "output/reportprinter.h"
+#include "reports/cashreportframe.h"
 
 #include <QDate>
 #include <QHash>
@@ -80,18 +81,6 @@ struct ReceivableLine {
     QString nome;
     QString codigoNota;
     double valor = 0;
-};
-
-// A line of a block of labelled amounts, at an offset from the block's first line; a text
-// alone (a rule over a sum) or an amount alone at a column of its own.
-struct AmountLine {
-    int offset;
-    QString text;
-    std::optional<double> value;
-    int textStyle = 0;
-    int valueStyle = 0;
-    int textColumn = 1;
-    int valueColumn = 0; // 0: the block's
 };
 
 // What a report produced.
@@ -189,7 +178,6 @@ private:
     void addDetailedTotals(DailyTotals& t, const QList<WorkRow>& work, const QDate& day, const ShiftWindow& shift,
                            DailyForm form, QList<ReceivableLine>* crediario);
     int summary(int line, const DailyTotals& t, DailyForm form, double dayChange, bool shiftStyles = false);
-    void printBlock(int base, const QList<AmountLine>& lines, int valueColumn);
     void printGeneralSummary(const DailyTotals& t);
     void printShiftSummary(const DailyTotals& t);
     int sectionFrame(int line, const QString& title, const QString& heading, int ruleLength);

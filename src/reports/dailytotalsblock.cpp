@@ -6,11 +6,15 @@ using namespace Qt::StringLiterals;
 
 // The totals blocks of the daily reports, as tables of label and amount lines.
 
+using cashreport::AmountLine;
+using cashreport::printBlock;
+
 namespace {
 
 constexpr int kBold = TextStyle::Bold;
 constexpr int k20 = TextStyle::Pitch20;
 const QString kDashes = u"----------"_s;
+const QString kMoney = u"#,##0.00"_s;
 
 // Where a detailed report's totals block puts its rule and its sections.
 struct TotalsLayout {
@@ -248,20 +252,20 @@ int DailyResultsReport::summary(int S, const DailyTotals& t, DailyForm form, dou
     const TotalsLayout layout = form == DailyForm::N   ? layoutN(t, shiftStyles)
                                 : form == DailyForm::A ? layoutA(t)
                                                        : layoutF(t, dayChange);
-    printBlock(S, layout.lines, 50);
+    printBlock(m_printer, S, layout.lines, 50, kMoney);
     m_printer.Imp(S + layout.ruleOffset, 1, rule(shiftStyles ? 57 : 73));
     return S + layout.sectionsOffset;
 }
 
 void DailyResultsReport::printGeneralSummary(const DailyTotals& t)
 {
-    printBlock(0, generalMovements(t), 49);
+    printBlock(m_printer, 0, generalMovements(t), 49, kMoney);
     m_printer.Imp(29, 1, rule(57));
-    printBlock(0, generalBalances(t), 49);
+    printBlock(m_printer, 0, generalBalances(t), 49, kMoney);
 }
 
 void DailyResultsReport::printShiftSummary(const DailyTotals& t)
 {
-    printBlock(0, shiftLines(t), 50);
+    printBlock(m_printer, 0, shiftLines(t), 50, kMoney);
     m_printer.Imp(30, 1, rule(57));
 }

@@ -110,7 +110,8 @@ public:
     // Adds a work row to the totals (the discounts come from the sales).
     static void add(PendingTotals& totals, const PendingWorkRow& row);
 
-    static QString alreadyClosedMessage() { return QStringLiteral("Este Data o Caixa já foi Fechado  !!!"); }
+    // As the results window's closing says it.
+    static QString alreadyClosedMessage();
 
     static const QString SqlSession;
     static const QString SqlCash;
@@ -120,9 +121,18 @@ public:
     static const QString SqlVendasVendedor;
     static const QString SqlEntradaProdutos;
     static const QString SqlMinimo;
-    static const QString SqlClose;
 
 private:
+    QList<PendingWorkRow> readCash(const QDate& day, const QString& shift);
+    QList<PendingWorkRow> workRows(const QList<PendingWorkRow>& cash);
+    void storeWorkRows(const QList<PendingWorkRow>& rows);
+    int detailLines(const QList<PendingWorkRow>& rows, PendingTotals& totals);
+    double discounts(const QDate& day, const QString& shift);
+    int sections(int N, const QDate& day, const QString& shift);
+    int soldLines(int row, const QDate& day, const QString& shift);
+    int sellerLines(int row, const QDate& day, const QString& shift);
+    int receivedLines(int row, const QDate& day, const QString& shift);
+    int minimumLines(int row, const QDate& day, const QString& shift);
     int totalsBlock(int L, const PendingTotals& t);
     int section(int N, const QString& title, const QString& heading, const std::function<int(int)>& rows);
     QString rule() const { return QString(64, u'-'); }
