@@ -33,6 +33,16 @@ void head(ReportPrinter& printer, TDM& dm, const QDate& day, int titleStyle, int
     printer.Imp(5, 1, rule);
 }
 
+int sectionHead(ReportPrinter& printer, int line, const QString& title, const QString& heading, int ruleLength)
+{
+    const QString rule(ruleLength, u'-');
+    printer.Imp(line, 1, rule);
+    printer.ImpCentro(line + 1, 1, title, TextStyle::Bold);
+    printer.ImpCentro(line + 3, 1, heading, TextStyle::Bold);
+    printer.Imp(line + 4, 1, rule);
+    return line + 5;
+}
+
 void printBlock(ReportPrinter& printer, int base, const QList<AmountLine>& lines, int valueColumn, const QString& mask)
 {
     for (const AmountLine& l : lines) {

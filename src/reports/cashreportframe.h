@@ -38,6 +38,9 @@ void open(ReportPrinter& printer, const Page& page);
 // heading of the movement lines, lines 4 and 5 under it.
 void head(ReportPrinter& printer, TDM& dm, const QDate& day, int titleStyle, int ruleLength,
           const QString& heading = {});
+// A section's head: a rule, its title, its column heading and a rule; returns the line of its
+// first row.
+int sectionHead(ReportPrinter& printer, int line, const QString& title, const QString& heading, int ruleLength);
 // Prints a block of amount lines from line `base`, the amounts at `valueColumn` unless a line
 // has its own.
 void printBlock(ReportPrinter& printer, int base, const QList<AmountLine>& lines, int valueColumn, const QString& mask);

@@ -53,11 +53,7 @@ struct DailyResultsReport::SoldItem {
 
 int DailyResultsReport::sectionFrame(int L, const QString& title, const QString& heading, int ruleLength)
 {
-    m_printer.Imp(L, 1, rule(ruleLength));
-    m_printer.ImpCentro(L + 1, 1, title, kBold);
-    m_printer.ImpCentro(L + 3, 1, heading, kBold);
-    m_printer.Imp(L + 4, 1, rule(ruleLength));
-    return L + 5;
+    return cashreport::sectionHead(m_printer, L, title, heading, ruleLength);
 }
 
 int DailyResultsReport::closeSection(int line)

@@ -51,6 +51,7 @@ namespace {
 
 constexpr int kBold = TextStyle::Bold;
 constexpr int kTitle = TextStyle::Bold | TextStyle::Expanded;
+constexpr int kRuleLength = 64;
 const QString kMoney = u"###,##0.00"_s;
 const QString kDashes = u"----------"_s;
 
@@ -212,7 +213,7 @@ PendingClosingReport PendingClosing::buildReport(const PendingSession& session, 
     storeWorkRows(out.rows);
 
     cashreport::open(m_printer, {65, FontPitch::S20cpp, Accentuation::Transliterate});
-    cashreport::head(m_printer, m_dm, day, kTitle, 64,
+    cashreport::head(m_printer, m_dm, day, kTitle, kRuleLength,
                      u"Cont. Hora  Descricao      Especie  T/P  V.Receb.  Troco  V.Pagto"_s);
     const int L = detailLines(out.rows, out.totals); // 6 plus the number of work rows
     out.totals.descontos = discounts(day, shiftText);
@@ -422,7 +423,7 @@ int PendingClosing::totalsBlock(int L, const PendingTotals& t)
 {
     using cashreport::printBlock;
     printBlock(m_printer, L, movementTotals(t), 54, kMoney);
-    m_printer.Imp(L + 19, 1, rule());
+    m_printer.Imp(L + 19, 1, QString(kRuleLength, u'-'));
     printBlock(m_printer, L, balances(t), 54, kMoney);
     m_printer.Imp(L + 29, 1, u" "_s);
     return L + 29;
@@ -430,11 +431,7 @@ int PendingClosing::totalsBlock(int L, const PendingTotals& t)
 
 int PendingClosing::section(int N, const QString& title, const QString& heading, const std::function<int(int)>& rows)
 {
-    m_printer.Imp(N, 1, rule());
-    m_printer.ImpCentro(N + 1, 1, title, kBold);
-    m_printer.ImpCentro(N + 3, 1, heading, kBold);
-    m_printer.Imp(N + 4, 1, rule());
-    const int R = rows(N + 5);
+    const int R = rows(cashreport::sectionHead(m_printer, N, title, heading, kRuleLength));
     m_printer.Imp(R + 3, 1, u" "_s);
     m_printer.TamanhoQteLinhas = R + 3;
     return R + 3;

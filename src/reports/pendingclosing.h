@@ -135,7 +135,6 @@ private:
     int minimumLines(int row, const QDate& day, const QString& shift);
     int totalsBlock(int L, const PendingTotals& t);
     int section(int N, const QString& title, const QString& heading, const std::function<int(int)>& rows);
-    QString rule() const { return QString(64, u'-'); }
 
     TDM& m_dm;
     ReportPrinter& m_printer;
