@@ -11,14 +11,14 @@
 
 using namespace Qt::StringLiterals;
 
+// The page of the daily reports: its set-up, head, movement lines and ending, on the frame
+// the cash reports share.
+
 namespace {
 
 constexpr int kBold = TextStyle::Bold;
 
 } // namespace
-
-// The page of the daily reports: its set-up, head, movement lines, blocks of labelled amounts
-// and ending.
 
 DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer)
     : DailyResultsReport(dm, printer, dm.MyConnection1())

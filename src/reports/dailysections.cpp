@@ -118,36 +118,39 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
     const bool a = at.form == DailyForm::A;
     QSqlQuery q = itemsQuery(at);
     const QSqlRecord rec = q.record();
-    const auto value = [&](const char* name) {
-        const int column = rec.indexOf(QLatin1StringView(name));
-        return column < 0 ? QVariant() : q.value(column);
-    };
+    const auto col = [&](const char* name) { return rec.indexOf(QLatin1StringView(name)); };
+    const int cNota = col("Codigonota"), cProduto = col("Produto"), cUnidade = col("unidade"), cQt = col("Qt"),
+              cPreco = col("Preco"), cCheio = col("precocheio"), cDesconto = col("desconto"),
+              cPagamento = col("pagamento"), cData = col("Data"), cCodProduto = col("Codigoproduto"),
+              cFunc = col("CodigoFuncionario"), cNome = col("nomefunciionario"), cGrupoCode = col("CodigoGrupo"),
+              cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
+    const auto value = [&](int column) { return column < 0 ? QVariant() : q.value(column); };
     QList<SoldItem> list;
     while (q.next()) {
         SoldItem it;
-        it.noteNumber = value("Codigonota");
+        it.noteNumber = value(cNota);
         it.note = noteText(it.noteNumber);
-        it.produto = value("Produto").toString();
-        it.unidade = value("unidade").toString();
-        it.qt = value("Qt").toDouble();
-        it.preco = value("Preco").toDouble();
-        it.cheio = value("precocheio").toDouble();
-        it.desconto = value("desconto").toDouble();
-        it.code = paymentCode(value("pagamento").toString());
+        it.produto = value(cProduto).toString();
+        it.unidade = value(cUnidade).toString();
+        it.qt = value(cQt).toDouble();
+        it.preco = value(cPreco).toDouble();
+        it.cheio = value(cCheio).toDouble();
+        it.desconto = value(cDesconto).toDouble();
+        it.code = paymentCode(value(cPagamento).toString());
         it.kg = a && it.unidade == u"KG"_s;
         it.workPrice = it.kg ? it.cheio : it.preco;
         it.total = it.kg ? it.preco : it.qt * it.preco;
-        it.data = value("Data");
-        it.codigoProduto = value("Codigoproduto");
-        it.funcionario = value("CodigoFuncionario");
-        it.nome = a ? value("nomefunciionario") : QVariant();
-        const QVariant codigoGrupo = value("CodigoGrupo");
+        it.data = value(cData);
+        it.codigoProduto = value(cCodProduto);
+        it.funcionario = value(cFunc);
+        it.nome = a ? value(cNome) : QVariant();
+        const QVariant codigoGrupo = value(cGrupoCode);
         it.grupo = u"SEM GRUPO"_s;
         if (!codigoGrupo.isNull() && codigoGrupo.toDouble() != 0) {
             it.grupoCode = codigoGrupo.toDouble();
-            it.grupo = value("Grupo").toString();
+            it.grupo = value(cGrupo).toString();
             if (it.grupo.isEmpty())
-                it.grupo = value("grupocadastro").toString();
+                it.grupo = value(cGrupoCadastro).toString();
         }
         list.append(it);
     }
