@@ -82,20 +82,26 @@ bool CashClosing::closeSession(const QDate& day, int turno, const DailyTotals& t
                      {{u":NumCaixa"_s, m_dm.settings().NumCaixa}, {u":Mturno"_s, turno}, {u":Mdata"_s, day}});
         if (!open.next())
             return;
-        const int controle = open.value(0).toInt();
-        const QSqlQuery update = db.query(u"fechamento do caixa"_s, SqlCloseSession,
-                                          {{u":DataFechamento"_s, day},
-                                           {u":HoraFechamento"_s, now.time()},
-                                           {u":UsuarioFechamento"_s, m_dm.LoggedUser().left(50)},
-                                           {u":TotalDineiro"_s, totals.cash.value()},
-                                           {u":TotalCheque"_s, totals.cheque.value()},
-                                           {u":TotalCartaoCredito"_s, totals.credit},
-                                           {u":TotalCartaoDebito"_s, totals.debit},
-                                           {u":TotalCreditoLoja"_s, totals.crediario},
-                                           {u":Controle"_s, controle}});
-        closed = update.numRowsAffected() == 1;
+        closed = updateSession(db, u"fechamento do caixa"_s,
+                               {open.value(0).toInt(), day, now.time(), m_dm.LoggedUser().left(50), totals.cash.value(),
+                                totals.cheque.value(), totals.credit, totals.debit, totals.crediario});
     });
     return closed;
+}
+
+bool CashClosing::updateSession(DbConnection& db, const QString& statement, const SessionClose& c)
+{
+    const QSqlQuery update = db.query(statement, SqlCloseSession,
+                                      {{u":DataFechamento"_s, c.day},
+                                       {u":HoraFechamento"_s, c.time},
+                                       {u":UsuarioFechamento"_s, c.user},
+                                       {u":TotalDineiro"_s, c.cash},
+                                       {u":TotalCheque"_s, c.cheque},
+                                       {u":TotalCartaoCredito"_s, c.credit},
+                                       {u":TotalCartaoDebito"_s, c.debit},
+                                       {u":TotalCreditoLoja"_s, c.storeCredit},
+                                       {u":Controle"_s, c.controle}});
+    return update.numRowsAffected() == 1;
 }
 
 bool CashClosing::mailWanted() const

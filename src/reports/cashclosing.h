@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <functional>
 #include <optional>
@@ -57,6 +58,17 @@ public:
     // Closes the latest open session of the shift on this register, opened up to `day`, with the
     // report's totals; false when there is none open (another workstation closed it).
     bool closeSession(const QDate& day, int turno, const DailyTotals& totals);
+    // What a closing writes on its session.
+    struct SessionClose {
+        int controle = 0;
+        QDate day;
+        QTime time;
+        QString user;
+        double cash = 0, cheque = 0, credit = 0, debit = 0, storeCredit = 0;
+    };
+    // Closes the session, only while it is still open; false when it was not. The closings of
+    // the results window and of the pending-closing window both write it this way.
+    static bool updateSession(DbConnection& db, const QString& statement, const SessionClose& close);
     // ENVIAEMAIL "S" with EMAIL1 filled.
     bool mailWanted() const;
     MailMessage closingMail(const PrintedReport& report) const;

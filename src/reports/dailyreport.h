@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/dbconnection.h"
+#include "base/moneykinds.h"
 #include "base/shift.h"
 #include "output/reportprinter.h"
+#include "reports/cashreportframe.h"
 
 #include <QDate>
 #include <QHash>
@@ -10,22 +12,11 @@
 #include <QString>
 #include <QVariant>
 
-#include <cmath>
 #include <functional>
 #include <optional>
 
+class QSqlQuery;
 class TDM;
-
-// Ten-thousandths of the currency: the cash, cheque and entry totals are kept this way, so
-// that adding many amounts never drifts.
-class Money4 {
-public:
-    void add(double amount) { m_units += qint64(std::llround(amount * 10000.0)); }
-    double value() const { return double(m_units) / 10000.0; }
-
-private:
-    qint64 m_units = 0;
-};
 
 // A row of the cash book as the report reads it.
 struct CashRow {
@@ -64,6 +55,9 @@ enum class DailyForm {
     Shift, // the per-shift reports: as A, without old card writes-off and with fewer PIX kinds
 };
 
+// The money-kind table of a form.
+money::Form moneyForm(DailyForm form);
+
 struct DailyTotals {
     Money4 cash, cheque, entries;
     double pix = 0, boleto = 0, voucher = 0, credCash = 0, debit = 0, credit = 0, oldCard = 0, crediario = 0;
@@ -71,6 +65,7 @@ struct DailyTotals {
     double chequesOut = 0, withdrawals = 0, voucherOut = 0, discounts = 0, crediarioDia = 0;
 
     void add(const WorkRow& row, DailyForm form);
+    void put(money::Total total, double amount);
 
     // The balances of the totals block ("TOTAL COM O TROCO", "TOTAL SEM O TROCO", "SALDO DO
     // DIA", "SALDO EM DINHEIRO").
@@ -159,22 +154,53 @@ public:
     static const QString SqlCrediarioDiaA55;
 
 private:
+    // Where the movement lines put their fields.
+    struct MovementLayout {
+        int noteWidth, horaColumn, descColumn, descWidth;
+        bool centred; // the amounts centred on their columns, else as right-aligned numbers
+    };
+    // What the sections of a report read and how wide their rules are.
+    struct Sections {
+        QDate day;
+        ShiftWindow shift;
+        DailyForm form;
+        int ruleLength;
+    };
+    struct SoldItem;
+
     // Checks and shift shared by the reports; nullopt when the report must not go on.
     std::optional<ShiftWindow> start(const QDate& day, const QString& turno);
     void setUpPage(FontPitch pitch);
     DailyForm formSetting() const;
     void header(const QDate& day, int rule, bool detailed);
-    int movementLines(const QList<WorkRow>& rows, DailyForm form, int style);
+    int movementLines(const QList<WorkRow>& rows, DailyForm labels, const MovementLayout& layout, int style);
+    QList<WorkRow> detailedRows(const QDate& day, const ShiftWindow& shift, DailyForm form);
+    void addDetailedTotals(DailyTotals& t, const QList<WorkRow>& work, const QDate& day, const ShiftWindow& shift,
+                           DailyForm form, QList<ReceivableLine>* crediario);
     int summary(int line, const DailyTotals& t, DailyForm form, double dayChange, bool shiftStyles = false);
+    void printGeneralSummary(const DailyTotals& t);
+    void printShiftSummary(const DailyTotals& t);
     int sectionFrame(int line, const QString& title, const QString& heading, int ruleLength);
     int closeSection(int line);
-    int printSections(int line, const QDate& day, const ShiftWindow& shift, DailyForm form, int ruleLength,
-                      const QList<ReceivableLine>& crediario, double crediarioTotal);
+    int printSections(int line, const Sections& at, const QList<ReceivableLine>& crediario, double crediarioTotal);
+    int productsSection(int line, const Sections& at);
+    QSqlQuery itemsQuery(const Sections& at);
+    QList<SoldItem> readItems(const Sections& at);
+    void storeItems(const QList<SoldItem>& items);
+    void setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift);
+    int itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& discounts);
+    void itemLine(int line, const SoldItem& item, DailyForm form);
     int groupSection(int line, DailyForm form, int ruleLength, double discountsOfItems);
+    QSqlQuery sellersQuery(const Sections& at);
+    int sellersSection(int line, const Sections& at);
+    int entriesSection(int line, const Sections& at);
+    int crediarioEntriesSection(int line, const Sections& at, const QList<ReceivableLine>& crediario, double total);
+    int crediarioReceivedSection(int line, const Sections& at);
     // The kind of the first cash row of each note number (form N's payment codes).
     QHash<double, QString> firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift);
     double shiftTotals(DailyTotals& t, const QDate& day, const ShiftWindow& shift, QList<WorkRow>* listed);
     void finish(int lastSectionEnd, const QDate& day, DailyReportResult& result, bool withButton);
+    void end(const QDate& day, DailyReportResult& result, bool withButton);
     QString rule(int length) const { return QString(length, u'-'); }
 
     TDM& m_dm;

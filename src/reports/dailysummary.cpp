@@ -1,8 +1,9 @@
 #include "dailysummary.h"
 
 #include "base/clock.h"
+#include "base/dbconnection.h"
+#include "base/moneykinds.h"
 #include "base/tdm.h"
-#include "base/vocabulary.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -74,105 +75,151 @@ DailySummary::DailySummary(TDM& dm, DbConnection& reads)
 {
 }
 
+namespace {
+
+// The day's cash rows added up by kind.
+struct DayTally {
+    double cash = 0, cheque = 0, credit = 0, debit = 0, crediario = 0, sales = 0, difference = 0;
+    double receiptCash = 0, receiptDebit = 0, receiptCredit = 0, receiptCheque = 0, change = 0;
+    double cashPaid = 0, withdrawals = 0, changeGiven = 0;
+
+    void add(const QString& especie, const QString& tipo, double credito, double debito, double troco);
+    void put(money::Total total, double amount);
+};
+
+void DayTally::add(const QString& especie, const QString& tipo, double credito, double debito, double troco)
+{
+    using money::Kind;
+    const Kind kind = money::kindOf(especie);
+    const money::Side side = tipo == u"DEBITO"_s ? money::Out : money::Other;
+    for (const money::Landing& l : money::landings(money::Form::Summary, kind, side))
+        put(l.total, l.column == money::Column::Debito ? debito : credito);
+    // Sales are what came in, but sales on credit, exchange differences and bare receipts.
+    if (kind != Kind::Crediario && kind != Kind::ExchangeDifference && kind != Kind::CrediarioReceipt)
+        sales += credito;
+    if (troco != 0)
+        changeGiven += troco;
+}
+
+void DayTally::put(money::Total total, double v)
+{
+    using T = money::Total;
+    static const std::pair<T, double DayTally::*> fields[] = {
+        {T::Cash, &DayTally::cash},
+        {T::Cheque, &DayTally::cheque},
+        {T::Credit, &DayTally::credit},
+        {T::Debit, &DayTally::debit},
+        {T::Crediario, &DayTally::crediario},
+        {T::ExchangeDifference, &DayTally::difference},
+        {T::CrediarioCash, &DayTally::receiptCash},
+        {T::CrediarioDebit, &DayTally::receiptDebit},
+        {T::CrediarioCredit, &DayTally::receiptCredit},
+        {T::CrediarioCheque, &DayTally::receiptCheque},
+        {T::Change, &DayTally::change},
+        {T::CashOut, &DayTally::cashPaid},
+        {T::Withdrawals, &DayTally::withdrawals},
+    };
+    for (const auto& [t, field] : fields)
+        if (t == total)
+            this->*field += v;
+}
+
+// The stored row and the window's figures of a day's tally.
+void summarise(DailySummaryResult& r, const QDate& day, const DayTally& t)
+{
+    SummaryRow& s = r.row;
+    s.DATAFECHA = day;
+    s.SALDOINICIAL = t.change;
+    s.DINHEIRO_E = t.cash;
+    s.DINHEIRO_S = t.cashPaid + t.withdrawals + t.changeGiven;
+    s.calcdinheiro = s.DINHEIRO_E - s.DINHEIRO_S;
+    s.CHEQUE_E = t.cheque;
+    s.calccheque = s.CHEQUE_E - s.CHEQUE_S;
+    s.CARTAO_E = t.credit;
+    s.calccartao = s.CARTAO_E - s.CARTAO_S;
+    s.CartaoD_E = t.debit;
+    s.calccartaoD = s.CartaoD_E - s.CartaoD_S;
+    s.SANGRIA = t.withdrawals;
+    s.SALDOFINAL = s.calcdinheiro + s.calccartao + s.calccartaoD + s.calccheque + s.SALDOINICIAL + t.receiptCash +
+                   t.receiptDebit - t.receiptCredit - t.receiptCheque + t.difference + t.crediario;
+
+    r.diferencaTroca = t.difference;
+    r.recebidoDinheiro = t.receiptCash;
+    r.recebidoDebito = t.receiptDebit;
+    r.recebidoCredito = t.receiptCredit;
+    r.recebidoCheque = t.receiptCheque;
+    r.vendaAVista = t.sales - t.receiptCash - t.receiptDebit - t.receiptCredit - t.receiptCheque - t.change;
+    r.vendaCrediario = t.crediario;
+}
+
+DayTally readDay(DbConnection& db, const QDate& day)
+{
+    DayTally t;
+    QSqlQuery rows =
+        db.query(u"lançamentos do dia"_s, DailySummary::SqlDayRows, {{u":DataI"_s, day}, {u":Dataf"_s, day}});
+    while (rows.next())
+        t.add(rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toDouble(), rows.value(3).toDouble(),
+              rows.value(4).toDouble());
+    return t;
+}
+
+QList<SalesLine> salesLines(DbConnection& db, const QString& name, const QString& sql)
+{
+    QList<SalesLine> out;
+    QSqlQuery q = db.query(name, sql);
+    while (q.next())
+        out.append({q.value(u"CodigoFuncionario"_s).toInt(), q.value(u"NomeFuncionario"_s).toString(),
+                    q.value(u"Total"_s).toDouble()});
+    return out;
+}
+
+} // namespace
+
 DailySummaryResult DailySummary::compute(const QDate& day)
 {
     DailySummaryResult r;
-    DbConnection& db = m_reads;
-    DbConnection& local = m_dm.MyConnection1();
-    const Binds range = {{u":DataI"_s, day}, {u":Dataf"_s, day}};
-
-    // Work tables of this connection start empty for every computation.
-    const auto emptyWorkTables = [&] {
-        for (const char* t : {"receberfunctemp", "itenssaidatemp", "receberfunctempprazo", "recebercaixatemp"})
-            db.query(u"esvazia %1"_s.arg(QString::fromLatin1(t)), u"delete from %1"_s.arg(QString::fromLatin1(t)));
-    };
-
-    db.transaction(u"resumo do caixa"_s, [&] {
+    m_reads.transaction(u"resumo do caixa"_s, [&] {
         r = {};
         emptyWorkTables();
-        QSqlQuery last = local.query(u"fechamentocaixa"_s, SqlLastSummary);
+        QSqlQuery last = m_dm.MyConnection1().query(u"fechamentocaixa"_s, SqlLastSummary);
         if (last.last() && day < last.value(u"DATAFECHA"_s).toDate()) {
             r.refused = true;
             return;
         }
-
-        double dinheiro = 0, cheque = 0, credito = 0, debito = 0, crediario = 0, outras = 0, diferenca = 0;
-        double recDinheiro = 0, recDebito = 0, recCredito = 0, recCheque = 0, troco = 0;
-        double pagoDinheiro = 0, sangria = 0, mudanca = 0;
-        QSqlQuery rows = db.query(u"lançamentos do dia"_s, SqlDayRows, range);
-        while (rows.next()) {
-            const QString especie = rows.value(0).toString();
-            const QString tipo = rows.value(1).toString();
-            const double c = rows.value(2).toDouble();
-            const double d = rows.value(3).toDouble();
-            if (isOneOf(especie, {u"Dinheiro", u"DINHEIRO"}))
-                dinheiro += c;
-            if (isOneOf(especie, {u"Cheque", u"CHEQUE"}))
-                cheque += c;
-            if (isOneOf(especie, {u"Cartão de Credito", u"CARTÃO DE CREDITO", u"CARTAO CREDITO"}))
-                credito += c;
-            if (isOneOf(especie, {u"Cartão de Debito", u"CARTÃO DE DEBITO", u"CARTAO DEBITO"}))
-                debito += c;
-            if (especie == u"Crediario"_s)
-                crediario += c;
-            if (!isOneOf(especie, {u"Crediario", u"Diferença na Troca", u"Recebimento Crediario"}))
-                outras += c;
-            if (especie == u"Diferença na Troca"_s)
-                diferenca += c;
-            if (especie == u"Recebimento Crediario Dinheiro"_s)
-                recDinheiro += c;
-            if (especie == u"Recebimento Crediario Cartao Debito"_s)
-                recDebito += c;
-            if (especie == u"Recebimento Crediario Cartao Credito"_s)
-                recCredito += c;
-            if (especie == u"Recebimento Crediario Cheque"_s)
-                recCheque += c;
-            if (especie == u"AD.TROCO"_s)
-                troco += c;
-            if (tipo == u"DEBITO"_s && especie == u"DINHEIRO"_s)
-                pagoDinheiro += d;
-            if (tipo == u"DEBITO"_s && especie == u"SANGRIA"_s)
-                sangria += d;
-            if (const double t = rows.value(4).toDouble(); t != 0)
-                mudanca += t;
-        }
-
-        const Binds withToday = {{u":DataI"_s, day}, {u":Dataf"_s, day}, {u":hoje"_s, m_dm.clock().today()}};
-        db.query(u"vendas à vista por vendedor"_s, SqlCashSales, withToday);
-        db.query(u"vendas no crediário por vendedor"_s, SqlCreditSales, withToday);
-        db.query(u"produtos vendidos"_s, SqlItems, range);
-        db.query(u"recebimentos do dia"_s, SqlReceipts, range);
-
-        SummaryRow& s = r.row;
-        s.DATAFECHA = day;
-        s.SALDOINICIAL = troco;
-        s.DINHEIRO_E = dinheiro;
-        s.DINHEIRO_S = pagoDinheiro + sangria + mudanca;
-        s.calcdinheiro = s.DINHEIRO_E - s.DINHEIRO_S;
-        s.CHEQUE_E = cheque;
-        s.calccheque = s.CHEQUE_E - s.CHEQUE_S;
-        s.CARTAO_E = credito;
-        s.calccartao = s.CARTAO_E - s.CARTAO_S;
-        s.CartaoD_E = debito;
-        s.calccartaoD = s.CartaoD_E - s.CartaoD_S;
-        s.SANGRIA = sangria;
-        s.SALDOFINAL = s.calcdinheiro + s.calccartao + s.calccartaoD + s.calccheque + s.SALDOINICIAL + recDinheiro +
-                       recDebito - recCredito - recCheque + diferenca + crediario;
-
-        r.diferencaTroca = diferenca;
-        r.recebidoDinheiro = recDinheiro;
-        r.recebidoDebito = recDebito;
-        r.recebidoCredito = recCredito;
-        r.recebidoCheque = recCheque;
-        r.vendaAVista = outras - recDinheiro - recDebito - recCredito - recCheque - troco;
-        r.vendaCrediario = crediario;
+        const DayTally tally = readDay(m_reads, day);
+        fillWorkTables(day);
+        summarise(r, day, tally);
     });
-
     if (r.refused)
         return r;
-    // The stored row is replaced in one unit, on the local server even when the day was read
-    // from a replica: a failure leaves the previous one.
-    const SummaryRow& s = r.row;
+    store(r.row);
+    r.aVista = salesLines(m_reads, u"VendasTemp01"_s, SqlVendasTemp01);
+    r.aPrazo = salesLines(m_reads, u"VendasTemp02"_s, SqlVendasTemp02);
+    return r;
+}
+
+// Work tables of this connection start empty for every computation.
+void DailySummary::emptyWorkTables()
+{
+    for (const char* t : {"receberfunctemp", "itenssaidatemp", "receberfunctempprazo", "recebercaixatemp"})
+        m_reads.query(u"esvazia %1"_s.arg(QString::fromLatin1(t)), u"delete from %1"_s.arg(QString::fromLatin1(t)));
+}
+
+void DailySummary::fillWorkTables(const QDate& day)
+{
+    const Binds range = {{u":DataI"_s, day}, {u":Dataf"_s, day}};
+    const Binds withToday = {{u":DataI"_s, day}, {u":Dataf"_s, day}, {u":hoje"_s, m_dm.clock().today()}};
+    m_reads.query(u"vendas à vista por vendedor"_s, SqlCashSales, withToday);
+    m_reads.query(u"vendas no crediário por vendedor"_s, SqlCreditSales, withToday);
+    m_reads.query(u"produtos vendidos"_s, SqlItems, range);
+    m_reads.query(u"recebimentos do dia"_s, SqlReceipts, range);
+}
+
+// The stored row is replaced in one unit, on the local server even when the day was read
+// from a replica: a failure leaves the previous one.
+void DailySummary::store(const SummaryRow& s)
+{
+    DbConnection& local = m_dm.MyConnection1();
     local.transaction(u"fechamentocaixa"_s, [&] {
         local.query(u"fechamentocaixa"_s, u"delete from fechamentocaixa"_s);
         local.query(u"fechamentocaixa"_s, SqlInsertSummary,
@@ -190,15 +237,4 @@ DailySummaryResult DailySummary::compute(const QDate& day)
                      {u":SANGRIA"_s, s.SANGRIA},
                      {u":SALDOFINAL"_s, s.SALDOFINAL}});
     });
-    const auto lines = [&](const QString& name, const QString& sql) {
-        QList<SalesLine> out;
-        QSqlQuery q = db.query(name, sql);
-        while (q.next())
-            out.append({q.value(u"CodigoFuncionario"_s).toInt(), q.value(u"NomeFuncionario"_s).toString(),
-                        q.value(u"Total"_s).toDouble()});
-        return out;
-    };
-    r.aVista = lines(u"VendasTemp01"_s, SqlVendasTemp01);
-    r.aPrazo = lines(u"VendasTemp02"_s, SqlVendasTemp02);
-    return r;
 }

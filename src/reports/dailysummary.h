@@ -66,6 +66,10 @@ public:
     static const QString SqlInsertSummary;
 
 private:
+    void emptyWorkTables();
+    void fillWorkTables(const QDate& day);
+    void store(const SummaryRow& row);
+
     TDM& m_dm;
     DbConnection& m_reads;
 };

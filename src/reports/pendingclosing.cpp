@@ -1,10 +1,12 @@
 #include "pendingclosing.h"
 
-#include "base/brformat.h"
+#include "cashclosing.h"
+#include "cashreportframe.h"
+
 #include "base/clock.h"
+#include "base/moneykinds.h"
 #include "base/shift.h"
 #include "base/tdm.h"
-#include "base/vocabulary.h"
 
 #include <QSqlQuery>
 
@@ -45,22 +47,55 @@ const QString PendingClosing::SqlEntradaProdutos =
 const QString PendingClosing::SqlMinimo =
     u"select codigogrupo,descricaogrupo,controle,codigoproduto,descricao, quantidade,Estminimo,QtMinima from produto  "
     "Where ((QtMinima > quantidade) or (quantidade is null)) and (descricao <> \"\")Order by Descricao"_s;
-// The session shown, and only while it is still open.
-const QString PendingClosing::SqlClose =
-    u"update abrefechacaixa set DataFechamento = :DataFechamento, HoraFechamento = :HoraFechamento, "
-    "UsuarioFechamento = :UsuarioFechamento, TotalDineiro = :TotalDineiro, TotalCheque = :TotalCheque, "
-    "TotalCartaoCredito = :TotalCartaoCredito, TotalCartaoDebito = :TotalCartaoDebito, "
-    "TotalCreditoLoja = :TotalCreditoLoja where (Controle = :Controle) and (DataFechamento is null)"_s;
-
 namespace {
 
 constexpr int kBold = TextStyle::Bold;
 constexpr int kTitle = TextStyle::Bold | TextStyle::Expanded;
+constexpr int kRuleLength = 64;
+const QString kMoney = u"###,##0.00"_s;
+const QString kDashes = u"----------"_s;
 
-// Cash, cheque and the entries are kept to the ten-thousandth, so that long days add up exactly.
-void addFixed(double& total, double amount)
+using cashreport::AmountLine;
+
+// The totals block over its rule: what came in and what went out.
+QList<AmountLine> movementTotals(const PendingTotals& t)
 {
-    total = double(std::llround(total * 10000.0) + std::llround(amount * 10000.0)) / 10000.0;
+    const int b = kBold;
+    return {
+        {1, u"ENTRADA DE DINHEIRO............R$"_s, t.dinheiro.value(), b, b},
+        {2, u"ENTRADA DO CREDIARIO DINHEIRO .R$"_s, t.crediarioDinheiro, b, b},
+        {3, u"ENTRADA DE CARTAO DE DEBITO....R$"_s, t.cartaoDebito, b, b},
+        {4, u"ENTRADA DE CARTAO DE.CREDITO...R$"_s, t.cartaoCredito, b, b},
+        {5, u"ENTRADA DE CREDIARIO.......... R$"_s, t.crediario, b, b},
+        {6, u"ENTRADA DE CHEQUE..............R$"_s, t.cheque.value(), b, b},
+        {7, kDashes, {}, b, 0, 54},
+        {8, {}, t.entradas.value() - t.troco, b, b},
+        {10, u"SAIDA PAGTO. P/BANCO ..........R$"_s, t.banco, b, b},
+        {11, u"SAIDA DEVOLUÇÃO DE PRODUTO.....R$"_s, t.devolucao, b, b},
+        {12, u"SAIDA DE DINHEIRO..............R$"_s, t.saidaDinheiro, b, b},
+        {13, u"SAIDA DE CARTÃO................R$"_s, t.saidaCartao, b, b},
+        {14, u"SAIDA DE CHEQUES...............R$"_s, t.saidaCheques, b, b},
+        {15, u"SAIDA SANGRIA..................R$"_s, t.sangria, b, b},
+        {16, u"SAIDA DESCONTOS................R$"_s, t.descontos, b, b},
+        {17, kDashes, {}, b, 0, 54},
+        {18, {}, t.pagamentos + t.descontos + t.devolucao, b, b},
+    };
+}
+
+// The totals block under its rule: the balances.
+QList<AmountLine> balances(const PendingTotals& t)
+{
+    const int b = kBold;
+    return {
+        {20, u"TOTAL COM O TROCO    R$"_s, t.troco + t.entryLines(), b, b},
+        {21, u"TROCO                R$"_s, t.troco, b, b},
+        {22, u"TOTAL SEM O TROCO    R$"_s, t.entryLines(), b, b},
+        {23, u"TOTAL DE DESCONTOS   R$"_s, t.descontos, b, b},
+        {24, u"TOTAL DE PAGAMENTOS  R$"_s, t.pagamentos, b, b},
+        {25, u"SALDO DO DIA         R$"_s, t.entradas.value() - t.pagamentos - t.troco, b, b},
+        {26, u"TOTAL DE DEVOLUÇÃO   R$"_s, t.devolucao, b, b},
+        {27, u"SALDO EM DINHEIRO    R$"_s, t.dinheiro.value() - t.sangria - t.devolucao, b, b},
+    };
 }
 
 } // namespace
@@ -119,23 +154,7 @@ std::optional<PendingWorkRow> PendingClosing::workRow(const PendingWorkRow& c)
 
 QStringList PendingClosing::labels(const PendingWorkRow& r)
 {
-    const QString& e = r.especie;
-    QStringList out;
-    if (e == u"AD.TROCO"_s)
-        out << u"Troco Caixa"_s;
-    if (e == u"SANGRIA"_s && r.es == u"S"_s)
-        out << u"Sangria Caixa"_s;
-    out << (isOneOf(e, {u"DINHEIRO", u"Dinheiro"}) && r.es == u"E"_s ? u"Receb.Dinheiro"_s : u"Pagto.Dinheiro"_s);
-    if (isOneOf(e, {u"Recebimento Crediario Dinheiro", u"RECEBIMENTO CREDIARIO DINHEIRO"}))
-        out << u"Receb.Cred.Dinh."_s;
-    if (isOneOf(e, {u"CARTAO DEBITO", u"Recebimento Crediario Cartao Debito", u"Cartão de Debito"}))
-        out << u"Receb.C.Debito"_s;
-    if (isOneOf(e, {u"CARTAO CREDITO", u"Cartão de Credito"}))
-        out << u"Venda C.Credito"_s;
-    if (isOneOf(e, {u"CHEQUE", u"Cheque"}))
-        out << u"Cheque"_s;
-    if (isOneOf(e, {u"Crediario", u"CREDIARIO"}))
-        out << u"Crediario"_s;
+    QStringList out = money::labels(money::Form::Pending, money::kindOf(r.especie), money::sideOf(r.es));
     for (QString& l : out)
         l = l.left(12);
     return out;
@@ -143,42 +162,40 @@ QStringList PendingClosing::labels(const PendingWorkRow& r)
 
 void PendingClosing::add(PendingTotals& t, const PendingWorkRow& r)
 {
-    const QString& e = r.especie;
-    if (r.es == u"E"_s) {
-        const double v = r.vReceb();
-        if (e == u"AD.TROCO"_s)
-            t.troco += v;
-        if (isOneOf(e, {u"DINHEIRO", u"Dinheiro", u"BANCO"}))
-            addFixed(t.dinheiro, v);
-        if (isOneOf(e, {u"Recebimento Crediario Dinheiro", u"RECEBIMENTO CREDIARIO DINHEIRO"}))
-            t.crediarioDinheiro += v;
-        if (isOneOf(e, {u"CARTAO DEBITO", u"Recebimento Crediario Cartao Debito", u"Cartão de Debito"}))
-            t.cartaoDebito += v;
-        if (isOneOf(e, {u"CARTAO CREDITO", u"Cartão de Credito", u"CARTÃO DE CREDITO",
-                        u"Recebimento Crediario Cartao Credito"}))
-            t.cartaoCredito += v;
-        if (isOneOf(e, {u"Crediario", u"CREDIARIO", u"CREDITO LOJA"}))
-            t.crediario += v;
-        if (isOneOf(e, {u"CHEQUE", u"Cheque"}))
-            addFixed(t.cheque, v);
-        addFixed(t.entradas, v);
-    } else if (r.es == u"S"_s) {
-        const double v = r.Debito;
-        if (e != u"DEVOLUCAO"_s)
-            t.pagamentos += v;
-        if (e == u"BANCO"_s)
-            t.banco += v;
-        if (e == u"DEVOLUCAO"_s)
-            t.devolucao += v;
-        if (isOneOf(e, {u"DINHEIRO", u"Dinheiro"}))
-            t.saidaDinheiro += v;
-        if (e == u"CARTAO DEBITO"_s)
-            t.saidaCartao += v;
-        if (isOneOf(e, {u"CHEQUE", u"Cheque"}))
-            t.saidaCheques += v;
-        if (e == u"SANGRIA"_s)
-            t.sangria += v;
+    const money::Kind kind = money::kindOf(r.especie);
+    const money::Side side = money::sideOf(r.es);
+    // What came in counts as received; what went out, as paid.
+    const double v = side == money::In ? r.vReceb() : r.Debito;
+    for (const money::Landing& l : money::landings(money::Form::Pending, kind, side))
+        t.put(l.total, v);
+    if (side == money::In)
+        t.entradas.add(v);
+    else if (side == money::Out && kind != money::Kind::Return)
+        t.pagamentos += v;
+}
+
+void PendingTotals::put(money::Total total, double v)
+{
+    using T = money::Total;
+    switch (total) {
+    case T::Cash:
+        return dinheiro.add(v);
+    case T::Cheque:
+        return cheque.add(v);
+    default:
+        break;
     }
+    static const std::pair<T, double PendingTotals::*> fields[] = {
+        {T::Change, &PendingTotals::troco},        {T::CrediarioCash, &PendingTotals::crediarioDinheiro},
+        {T::Debit, &PendingTotals::cartaoDebito},  {T::Credit, &PendingTotals::cartaoCredito},
+        {T::Crediario, &PendingTotals::crediario}, {T::Bank, &PendingTotals::banco},
+        {T::Returns, &PendingTotals::devolucao},   {T::CashOut, &PendingTotals::saidaDinheiro},
+        {T::CardOut, &PendingTotals::saidaCartao}, {T::ChequesOut, &PendingTotals::saidaCheques},
+        {T::Withdrawals, &PendingTotals::sangria},
+    };
+    for (const auto& [t, field] : fields)
+        if (t == total)
+            this->*field += v;
 }
 
 void PendingClosing::emptyWorkTable()
@@ -192,42 +209,66 @@ PendingClosingReport PendingClosing::buildReport(const PendingSession& session, 
     const QDate day = session.DataAbertura;
     // caixa.Turno and saida.turno hold the shift as text.
     const QString shiftText = QString::number(turno);
-    DbConnection& db = m_dm.MyConnection1();
+    out.rows = workRows(readCash(day, shiftText));
+    storeWorkRows(out.rows);
 
+    cashreport::open(m_printer, {65, FontPitch::S20cpp, Accentuation::Transliterate});
+    cashreport::head(m_printer, m_dm, day, kTitle, kRuleLength,
+                     u"Cont. Hora  Descricao      Especie  T/P  V.Receb.  Troco  V.Pagto"_s);
+    const int L = detailLines(out.rows, out.totals); // 6 plus the number of work rows
+    out.totals.descontos = discounts(day, shiftText);
+    sections(totalsBlock(L, out.totals), day, shiftText);
+    out.report = cashreport::close(m_printer);
+    return out;
+}
+
+QList<PendingWorkRow> PendingClosing::readCash(const QDate& day, const QString& shift)
+{
     QList<PendingWorkRow> cash;
-    {
-        QSqlQuery q =
-            db.query(u"Virtual"_s, SqlCash, {{u":DataI"_s, day}, {u":Dataf"_s, day}, {u":Mturno"_s, shiftText}});
-        while (q.next()) {
-            PendingWorkRow c;
-            c.codigonota = q.value(u"CodigoNota"_s).toString();
-            c.CodigoCliente = q.value(u"CodigoCliente"_s).toDouble();
-            c.codigofilial = q.value(u"codigofilial"_s).toDouble();
-            c.filial = q.value(u"filial"_s).toString();
-            c.Descricao = q.value(u"Descricao"_s).toString();
-            c.Data = q.value(u"Data"_s).toDate();
-            c.especie = q.value(u"especie"_s).toString();
-            c.Condicao = q.value(u"Condicao"_s).toString();
-            c.es = q.value(u"es"_s).toString();
-            c.Hora = q.value(u"Hora"_s).toString();
-            c.Turno = q.value(u"Turno"_s).toString();
-            c.Credito = q.value(u"Credito"_s).toDouble();
-            c.Debito = q.value(u"Debito"_s).toDouble();
-            c.troco = q.value(u"troco"_s).toDouble();
-            cash.append(c);
-        }
+    QSqlQuery q = m_dm.MyConnection1().query(u"Virtual"_s, SqlCash,
+                                             {{u":DataI"_s, day}, {u":Dataf"_s, day}, {u":Mturno"_s, shift}});
+    while (q.next()) {
+        PendingWorkRow c;
+        c.codigonota = q.value(u"CodigoNota"_s).toString();
+        c.CodigoCliente = q.value(u"CodigoCliente"_s).toDouble();
+        c.codigofilial = q.value(u"codigofilial"_s).toDouble();
+        c.filial = q.value(u"filial"_s).toString();
+        c.Descricao = q.value(u"Descricao"_s).toString();
+        c.Data = q.value(u"Data"_s).toDate();
+        c.especie = q.value(u"especie"_s).toString();
+        c.Condicao = q.value(u"Condicao"_s).toString();
+        c.es = q.value(u"es"_s).toString();
+        c.Hora = q.value(u"Hora"_s).toString();
+        c.Turno = q.value(u"Turno"_s).toString();
+        c.Credito = q.value(u"Credito"_s).toDouble();
+        c.Debito = q.value(u"Debito"_s).toDouble();
+        c.troco = q.value(u"troco"_s).toDouble();
+        cash.append(c);
     }
+    return cash;
+}
+
+// The rows that qualify, in Hora order.
+QList<PendingWorkRow> PendingClosing::workRows(const QList<PendingWorkRow>& cash)
+{
+    QList<PendingWorkRow> rows;
     for (int i = 0; i < cash.size(); ++i) {
         if (const auto w = workRow(cash.at(i)))
-            out.rows.append(*w);
+            rows.append(*w);
         if (m_progress)
             m_progress(i + 1, int(cash.size()));
     }
-    std::stable_sort(out.rows.begin(), out.rows.end(),
+    std::stable_sort(rows.begin(), rows.end(),
                      [](const PendingWorkRow& a, const PendingWorkRow& b) { return a.Hora < b.Hora; });
+    return rows;
+}
+
+void PendingClosing::storeWorkRows(const QList<PendingWorkRow>& rows)
+{
+    DbConnection& db = m_dm.MyConnection1();
     QList<QVariantList> values;
-    values.reserve(out.rows.size());
-    for (const PendingWorkRow& w : out.rows)
+    values.reserve(rows.size());
+    for (const PendingWorkRow& w : rows)
         values.append({w.codigonota.left(10), w.CodigoCliente, w.codigofilial, w.filial, w.Descricao, w.Data,
                        w.especie.left(45), w.Condicao, w.es, w.Hora, w.Turno, w.Credito, w.Debito, w.valorpgsaida,
                        w.valorpgsaida, w.valorpgsaida, w.troco});
@@ -235,25 +276,14 @@ PendingClosingReport PendingClosing::buildReport(const PendingSession& session, 
         db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
         db.insertRows(u"caixalojatmp"_s, SqlInsertWork, values);
     });
+}
 
-    m_printer.TamanhoQteLinhas = 1;
-    m_printer.TamanhoQteColunas = 65;
-    m_printer.FonteTamanhoPadrao = FontPitch::S20cpp;
-    m_printer.OpcoesPreview.Preview = true;
-    m_printer.Abrir();
-
-    const QDateTime now = m_dm.clock().now();
-    m_printer.ImpCentro(1, 1, m_dm.storeName() + u" - Caixa Diario - Fuc.: "_s + m_dm.LoggedUser(), kTitle);
-    m_printer.ImpCentro(
-        2, 1, u"Data:"_s + br::date(now.date()) + u"-Hora:"_s + br::time(now.time()) + u"-Movimento:"_s + br::date(day),
-        kBold);
-    m_printer.Imp(3, 1, rule());
-    m_printer.ImpCentro(4, 1, u"Cont. Hora  Descricao      Especie  T/P  V.Receb.  Troco  V.Pagto"_s, kBold);
-    m_printer.Imp(5, 1, rule());
-
+// The movement lines, adding the totals as they go; returns the line after the last.
+int PendingClosing::detailLines(const QList<PendingWorkRow>& rows, PendingTotals& totals)
+{
     int line = 6;
     const QString mask = u"##0.00"_s;
-    for (const PendingWorkRow& w : out.rows) {
+    for (const PendingWorkRow& w : rows) {
         if (w.Credito != 0 || w.Debito != 0) {
             m_printer.ImpF(line, 1, w.codigonota.left(5), kBold);
             m_printer.ImpF(line, 7, w.Hora.left(5), kBold);
@@ -265,160 +295,143 @@ PendingClosingReport PendingClosing::buildReport(const PendingSession& session, 
             m_printer.ImpNumero(line, 48, w.troco, mask, kBold);
             m_printer.ImpNumero(line, 58, w.vPagto(), mask, kBold);
         }
-        add(out.totals, w);
+        add(totals, w);
         ++line;
     }
+    return line;
+}
 
-    {
-        QSqlQuery q = db.query(u"MyDesconto"_s, SqlDiscounts,
-                               {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, shiftText}});
-        while (q.next())
-            if (const double d = q.value(u"Desconto"_s).toDouble(); d != 0)
-                out.totals.descontos += d;
-    }
+double PendingClosing::discounts(const QDate& day, const QString& shift)
+{
+    double sum = 0;
+    QSqlQuery q = m_dm.MyConnection1().query(u"MyDesconto"_s, SqlDiscounts,
+                                             {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, shift}});
+    while (q.next())
+        if (const double d = q.value(u"Desconto"_s).toDouble(); d != 0)
+            sum += d;
+    return sum;
+}
 
-    const int L = line; // 6 plus the number of work rows
-    int N = totalsBlock(L, out.totals);
+int PendingClosing::sections(int N, const QDate& day, const QString& shift)
+{
     const AdminSettings& s = m_dm.settings();
-    const QString money = u"###,##0.00"_s;
+    struct Section {
+        const QString& setting;
+        QString title;
+        QString heading;
+        int (PendingClosing::*rows)(int, const QDate&, const QString&);
+    };
+    const Section list[] = {
+        {s.RELATORIOPRODUTOSVENDIDOS, u"Relatorio Geral de Produtos Vendidos"_s,
+         u"Func. Cont. Cod. Descricao          Qtd.   Unit.  Total   Desc."_s, &PendingClosing::soldLines},
+        {s.RELATORIOVENDASVENDEDOR, u"Relatorio Totalizador de Vendas Por Vendedor"_s,
+         u"Codigo Nome do Vendedor                                  Total"_s, &PendingClosing::sellerLines},
+        {s.ENTRADAPRODUTOS, u"Relatorio Geral de Entrada Produtos"_s,
+         u"Func. Cont. Cod. Descricao                  Qtd.   Unit.  Total"_s, &PendingClosing::receivedLines},
+        {s.RELATORIOMINIMO, u"Relatorio de Produtos Dentro do Estoque Minimo"_s,
+         u"Codigo Descrição do Produto                Est.Atual    Est.Min."_s, &PendingClosing::minimumLines},
+    };
+    for (const Section& x : list)
+        if (x.setting == u"S"_s)
+            N = section(N, x.title, x.heading, [&](int row) { return (this->*x.rows)(row, day, shift); });
+    return N;
+}
 
-    if (s.RELATORIOPRODUTOSVENDIDOS == u"S"_s) {
-        N = section(N, u"Relatorio Geral de Produtos Vendidos"_s,
-                    u"Func. Cont. Cod. Descricao          Qtd.   Unit.  Total   Desc."_s, [&](int row) {
-                        QSqlQuery q = db.query(u"MyProdutosvendidos"_s, SqlProdutosVendidos,
-                                               {{u":Mturno"_s, shiftText}, {u":data"_s, day}});
-                        double total = 0, discount = 0;
-                        while (q.next()) {
-                            const double qt = q.value(u"Qt"_s).toDouble();
-                            const double price = q.value(u"Preco"_s).toDouble();
-                            const double desc = q.value(u"desconto"_s).toDouble();
-                            m_printer.ImpNumero(row, 1, q.value(u"CodigoFuncionario"_s).toDouble(), u"###"_s, kBold);
-                            m_printer.ImpF(row, 6, q.value(u"Codigonota"_s).toString().left(5), kBold);
-                            m_printer.ImpNumero(row, 12, q.value(u"Codigoproduto"_s).toDouble(), u"####"_s, kBold);
-                            m_printer.ImpF(row, 17, q.value(u"Produto"_s).toString().left(17), kBold);
-                            m_printer.ImpNumero(row, 36, qt, u"0.00"_s, kBold);
-                            m_printer.ImpNumero(row, 42, price, u"##0.00"_s, kBold);
-                            m_printer.ImpNumero(row, 50, qt * price, u"##0.00"_s, kBold);
-                            m_printer.ImpNumero(row, 58, desc, u"##0.00"_s, kBold);
-                            total += qt * price;
-                            discount += desc;
-                            ++row;
-                        }
-                        m_printer.ImpF(row, 46, u"-------------------"_s, kBold);
-                        m_printer.ImpNumero(row + 1, 46, total, money, kBold);
-                        m_printer.ImpNumero(row + 1, 57, discount, u",##0.00"_s, kBold);
-                        return row;
-                    });
+int PendingClosing::soldLines(int row, const QDate& day, const QString& shift)
+{
+    QSqlQuery q = m_dm.MyConnection1().query(u"MyProdutosvendidos"_s, SqlProdutosVendidos,
+                                             {{u":Mturno"_s, shift}, {u":data"_s, day}});
+    double total = 0, discount = 0;
+    while (q.next()) {
+        const double qt = q.value(u"Qt"_s).toDouble();
+        const double price = q.value(u"Preco"_s).toDouble();
+        const double desc = q.value(u"desconto"_s).toDouble();
+        m_printer.ImpNumero(row, 1, q.value(u"CodigoFuncionario"_s).toDouble(), u"###"_s, kBold);
+        m_printer.ImpF(row, 6, q.value(u"Codigonota"_s).toString().left(5), kBold);
+        m_printer.ImpNumero(row, 12, q.value(u"Codigoproduto"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(row, 17, q.value(u"Produto"_s).toString().left(17), kBold);
+        m_printer.ImpNumero(row, 36, qt, u"0.00"_s, kBold);
+        m_printer.ImpNumero(row, 42, price, u"##0.00"_s, kBold);
+        m_printer.ImpNumero(row, 50, qt * price, u"##0.00"_s, kBold);
+        m_printer.ImpNumero(row, 58, desc, u"##0.00"_s, kBold);
+        total += qt * price;
+        discount += desc;
+        ++row;
     }
-    if (s.RELATORIOVENDASVENDEDOR == u"S"_s) {
-        N = section(N, u"Relatorio Totalizador de Vendas Por Vendedor"_s,
-                    u"Codigo Nome do Vendedor                                  Total"_s, [&](int row) {
-                        const QString sql =
-                            SqlVendasVendedor.arg(s.IMPRIMIR == u"N"_s ? u" and (nfce is null) "_s : QString());
-                        QSqlQuery q = db.query(u"MyVendedor"_s, sql, {{u":Mturno"_s, shiftText}, {u":Datai"_s, day}});
-                        double total = 0;
-                        while (q.next()) {
-                            const double v = q.value(u"Total"_s).toDouble();
-                            m_printer.ImpNumero(row, 1, q.value(u"Codigofuncionario"_s).toDouble(), u"####"_s, kBold);
-                            m_printer.ImpF(row, 8, q.value(u"nomefuncionario"_s).toString().left(37), kBold);
-                            m_printer.ImpNumero(row, 54, v, money, kBold);
-                            total += v;
-                            ++row;
-                        }
-                        m_printer.ImpF(row, 54, u"----------"_s, kBold);
-                        m_printer.ImpNumero(row + 1, 54, total, money, kBold);
-                        return row;
-                    });
+    m_printer.ImpF(row, 46, u"-------------------"_s, kBold);
+    m_printer.ImpNumero(row + 1, 46, total, kMoney, kBold);
+    m_printer.ImpNumero(row + 1, 57, discount, u",##0.00"_s, kBold);
+    return row;
+}
+
+int PendingClosing::sellerLines(int row, const QDate& day, const QString& shift)
+{
+    const QString sql =
+        SqlVendasVendedor.arg(m_dm.settings().IMPRIMIR == u"N"_s ? u" and (nfce is null) "_s : QString());
+    QSqlQuery q = m_dm.MyConnection1().query(u"MyVendedor"_s, sql, {{u":Mturno"_s, shift}, {u":Datai"_s, day}});
+    double total = 0;
+    while (q.next()) {
+        const double v = q.value(u"Total"_s).toDouble();
+        m_printer.ImpNumero(row, 1, q.value(u"Codigofuncionario"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(row, 8, q.value(u"nomefuncionario"_s).toString().left(37), kBold);
+        m_printer.ImpNumero(row, 54, v, kMoney, kBold);
+        total += v;
+        ++row;
     }
-    if (s.ENTRADAPRODUTOS == u"S"_s) {
-        N = section(N, u"Relatorio Geral de Entrada Produtos"_s,
-                    u"Func. Cont. Cod. Descricao                  Qtd.   Unit.  Total"_s, [&](int row) {
-                        QSqlQuery q = db.query(u"MyEntrada"_s, SqlEntradaProdutos,
-                                               {{u":Mturno"_s, shiftText}, {u":data"_s, day}});
-                        double total = 0;
-                        while (q.next()) {
-                            const double qt = q.value(u"Qt"_s).toDouble();
-                            const double price = q.value(u"Preco"_s).toDouble();
-                            m_printer.ImpF(row, 1, q.value(u"usuario"_s).toString().left(3), kBold);
-                            m_printer.ImpF(row, 6, q.value(u"Codigonota"_s).toString().left(5), kBold);
-                            m_printer.ImpNumero(row, 12, q.value(u"Codigoproduto"_s).toDouble(), u"####"_s, kBold);
-                            m_printer.ImpF(row, 17, q.value(u"Produto"_s).toString().left(26), kBold);
-                            m_printer.ImpNumero(row, 45, qt, u"0.00"_s, kBold);
-                            m_printer.ImpNumero(row, 50, price, u"##0.00"_s, kBold);
-                            m_printer.ImpNumero(row, 58, qt * price, u"##0.00"_s, kBold);
-                            total += qt * price;
-                            ++row;
-                        }
-                        m_printer.ImpF(row, 54, u"----------"_s, kBold);
-                        m_printer.ImpNumero(row + 1, 54, total, money, kBold);
-                        return row;
-                    });
+    m_printer.ImpF(row, 54, u"----------"_s, kBold);
+    m_printer.ImpNumero(row + 1, 54, total, kMoney, kBold);
+    return row;
+}
+
+int PendingClosing::receivedLines(int row, const QDate& day, const QString& shift)
+{
+    QSqlQuery q =
+        m_dm.MyConnection1().query(u"MyEntrada"_s, SqlEntradaProdutos, {{u":Mturno"_s, shift}, {u":data"_s, day}});
+    double total = 0;
+    while (q.next()) {
+        const double qt = q.value(u"Qt"_s).toDouble();
+        const double price = q.value(u"Preco"_s).toDouble();
+        m_printer.ImpF(row, 1, q.value(u"usuario"_s).toString().left(3), kBold);
+        m_printer.ImpF(row, 6, q.value(u"Codigonota"_s).toString().left(5), kBold);
+        m_printer.ImpNumero(row, 12, q.value(u"Codigoproduto"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(row, 17, q.value(u"Produto"_s).toString().left(26), kBold);
+        m_printer.ImpNumero(row, 45, qt, u"0.00"_s, kBold);
+        m_printer.ImpNumero(row, 50, price, u"##0.00"_s, kBold);
+        m_printer.ImpNumero(row, 58, qt * price, u"##0.00"_s, kBold);
+        total += qt * price;
+        ++row;
     }
-    if (s.RELATORIOMINIMO == u"S"_s) {
-        N = section(N, u"Relatorio de Produtos Dentro do Estoque Minimo"_s,
-                    u"Codigo Descrição do Produto                Est.Atual    Est.Min."_s, [&](int row) {
-                        QSqlQuery q = db.query(u"MyMinimo"_s, SqlMinimo);
-                        while (q.next()) {
-                            m_printer.ImpNumero(row, 1, q.value(u"codigoproduto"_s).toDouble(), u"####"_s, kBold);
-                            m_printer.ImpF(row, 8, q.value(u"descricao"_s).toString().left(37), kBold);
-                            m_printer.ImpNumero(row, 45, q.value(u"quantidade"_s).toDouble(), u"#,##0.00"_s, kBold);
-                            m_printer.ImpNumero(row, 56, q.value(u"QtMinima"_s).toDouble(), u"#,##0.00"_s, kBold);
-                            ++row;
-                        }
-                        return row;
-                    });
+    m_printer.ImpF(row, 54, u"----------"_s, kBold);
+    m_printer.ImpNumero(row + 1, 54, total, kMoney, kBold);
+    return row;
+}
+
+int PendingClosing::minimumLines(int row, const QDate&, const QString&)
+{
+    QSqlQuery q = m_dm.MyConnection1().query(u"MyMinimo"_s, SqlMinimo);
+    while (q.next()) {
+        m_printer.ImpNumero(row, 1, q.value(u"codigoproduto"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(row, 8, q.value(u"descricao"_s).toString().left(37), kBold);
+        m_printer.ImpNumero(row, 45, q.value(u"quantidade"_s).toDouble(), u"#,##0.00"_s, kBold);
+        m_printer.ImpNumero(row, 56, q.value(u"QtMinima"_s).toDouble(), u"#,##0.00"_s, kBold);
+        ++row;
     }
-    out.report = m_printer.report();
-    m_printer.Fechar();
-    return out;
+    return row;
 }
 
 int PendingClosing::totalsBlock(int L, const PendingTotals& t)
 {
-    const QString money = u"###,##0.00"_s;
-    const QString dashes = u"----------"_s;
-    const auto amount = [&](int line, const QString& label, double value) {
-        if (!label.isEmpty())
-            m_printer.ImpF(line, 1, label, kBold);
-        m_printer.ImpNumero(line, 54, value, money, kBold);
-    };
-    amount(L + 1, u"ENTRADA DE DINHEIRO............R$"_s, t.dinheiro);
-    amount(L + 2, u"ENTRADA DO CREDIARIO DINHEIRO .R$"_s, t.crediarioDinheiro);
-    amount(L + 3, u"ENTRADA DE CARTAO DE DEBITO....R$"_s, t.cartaoDebito);
-    amount(L + 4, u"ENTRADA DE CARTAO DE.CREDITO...R$"_s, t.cartaoCredito);
-    amount(L + 5, u"ENTRADA DE CREDIARIO.......... R$"_s, t.crediario);
-    amount(L + 6, u"ENTRADA DE CHEQUE..............R$"_s, t.cheque);
-    m_printer.ImpF(L + 7, 54, dashes, kBold);
-    amount(L + 8, {}, t.entradas - t.troco);
-    amount(L + 10, u"SAIDA PAGTO. P/BANCO ..........R$"_s, t.banco);
-    amount(L + 11, u"SAIDA DEVOLUÇÃO DE PRODUTO.....R$"_s, t.devolucao);
-    amount(L + 12, u"SAIDA DE DINHEIRO..............R$"_s, t.saidaDinheiro);
-    amount(L + 13, u"SAIDA DE CARTÃO................R$"_s, t.saidaCartao);
-    amount(L + 14, u"SAIDA DE CHEQUES...............R$"_s, t.saidaCheques);
-    amount(L + 15, u"SAIDA SANGRIA..................R$"_s, t.sangria);
-    amount(L + 16, u"SAIDA DESCONTOS................R$"_s, t.descontos);
-    m_printer.ImpF(L + 17, 54, dashes, kBold);
-    amount(L + 18, {}, t.pagamentos + t.descontos + t.devolucao);
-    m_printer.Imp(L + 19, 1, rule());
-    amount(L + 20, u"TOTAL COM O TROCO    R$"_s, t.troco + t.entryLines());
-    amount(L + 21, u"TROCO                R$"_s, t.troco);
-    amount(L + 22, u"TOTAL SEM O TROCO    R$"_s, t.entryLines());
-    amount(L + 23, u"TOTAL DE DESCONTOS   R$"_s, t.descontos);
-    amount(L + 24, u"TOTAL DE PAGAMENTOS  R$"_s, t.pagamentos);
-    amount(L + 25, u"SALDO DO DIA         R$"_s, t.entradas - t.pagamentos - t.troco);
-    amount(L + 26, u"TOTAL DE DEVOLUÇÃO   R$"_s, t.devolucao);
-    amount(L + 27, u"SALDO EM DINHEIRO    R$"_s, t.dinheiro - t.sangria - t.devolucao);
+    using cashreport::printBlock;
+    printBlock(m_printer, L, movementTotals(t), 54, kMoney);
+    m_printer.Imp(L + 19, 1, QString(kRuleLength, u'-'));
+    printBlock(m_printer, L, balances(t), 54, kMoney);
     m_printer.Imp(L + 29, 1, u" "_s);
     return L + 29;
 }
 
 int PendingClosing::section(int N, const QString& title, const QString& heading, const std::function<int(int)>& rows)
 {
-    m_printer.Imp(N, 1, rule());
-    m_printer.ImpCentro(N + 1, 1, title, kBold);
-    m_printer.ImpCentro(N + 3, 1, heading, kBold);
-    m_printer.Imp(N + 4, 1, rule());
-    const int R = rows(N + 5);
+    const int R = rows(cashreport::sectionHead(m_printer, N, title, heading, kRuleLength));
     m_printer.Imp(R + 3, 1, u" "_s);
     m_printer.TamanhoQteLinhas = R + 3;
     return R + 3;
@@ -429,18 +442,17 @@ bool PendingClosing::closeSession(const PendingSession& session, const PendingTo
     DbConnection& db = m_dm.MyConnection1();
     const QDateTime now = m_dm.clock().now();
     bool closed = false;
+    // Closed on its opening day, its cash receipts of crediário as the store credit.
     db.transaction(u"fechamento pendente"_s, [&] {
-        const QSqlQuery q = db.query(u"Abre"_s, SqlClose,
-                                     {{u":DataFechamento"_s, session.DataAbertura},
-                                      {u":HoraFechamento"_s, now.time()},
-                                      {u":UsuarioFechamento"_s, m_dm.LoggedUser().left(50)},
-                                      {u":TotalDineiro"_s, t.dinheiro},
-                                      {u":TotalCheque"_s, t.cheque},
-                                      {u":TotalCartaoCredito"_s, t.cartaoCredito},
-                                      {u":TotalCartaoDebito"_s, t.cartaoDebito},
-                                      {u":TotalCreditoLoja"_s, t.crediarioDinheiro},
-                                      {u":Controle"_s, session.Controle}});
-        closed = q.numRowsAffected() == 1;
+        closed = CashClosing::updateSession(db, u"Abre"_s,
+                                            {session.Controle, session.DataAbertura, now.time(),
+                                             m_dm.LoggedUser().left(50), t.dinheiro.value(), t.cheque.value(),
+                                             t.cartaoCredito, t.cartaoDebito, t.crediarioDinheiro});
     });
     return closed;
+}
+
+QString PendingClosing::alreadyClosedMessage()
+{
+    return CashClosing::alreadyClosedMessage();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/moneykinds.h"
 #include "output/reportprinter.h"
 
 #include <QDate>
@@ -52,13 +53,13 @@ struct PendingWorkRow {
 // The closing report's totals, named after the lines that print them.
 struct PendingTotals {
     double troco = 0;             // TROCO
-    double dinheiro = 0;          // ENTRADA DE DINHEIRO
+    Money4 dinheiro;              // ENTRADA DE DINHEIRO
     double crediarioDinheiro = 0; // ENTRADA DO CREDIARIO DINHEIRO
     double cartaoDebito = 0;      // ENTRADA DE CARTAO DE DEBITO
     double cartaoCredito = 0;     // ENTRADA DE CARTAO DE.CREDITO
     double crediario = 0;         // ENTRADA DE CREDIARIO
-    double cheque = 0;            // ENTRADA DE CHEQUE
-    double entradas = 0;          // every entry, the change fund included
+    Money4 cheque;                // ENTRADA DE CHEQUE
+    Money4 entradas;              // every entry, the change fund included
     double pagamentos = 0;        // TOTAL DE PAGAMENTOS
     double banco = 0;             // SAIDA PAGTO. P/BANCO
     double devolucao = 0;         // SAIDA DEVOLUÇÃO DE PRODUTO
@@ -71,8 +72,9 @@ struct PendingTotals {
     // The six entry lines, without the change fund.
     double entryLines() const
     {
-        return dinheiro + crediarioDinheiro + cartaoDebito + cartaoCredito + crediario + cheque;
+        return dinheiro.value() + crediarioDinheiro + cartaoDebito + cartaoCredito + crediario + cheque.value();
     }
+    void put(money::Total total, double amount);
 };
 
 struct PendingClosingReport {
@@ -108,7 +110,8 @@ public:
     // Adds a work row to the totals (the discounts come from the sales).
     static void add(PendingTotals& totals, const PendingWorkRow& row);
 
-    static QString alreadyClosedMessage() { return QStringLiteral("Este Data o Caixa já foi Fechado  !!!"); }
+    // As the results window's closing says it.
+    static QString alreadyClosedMessage();
 
     static const QString SqlSession;
     static const QString SqlCash;
@@ -118,12 +121,20 @@ public:
     static const QString SqlVendasVendedor;
     static const QString SqlEntradaProdutos;
     static const QString SqlMinimo;
-    static const QString SqlClose;
 
 private:
+    QList<PendingWorkRow> readCash(const QDate& day, const QString& shift);
+    QList<PendingWorkRow> workRows(const QList<PendingWorkRow>& cash);
+    void storeWorkRows(const QList<PendingWorkRow>& rows);
+    int detailLines(const QList<PendingWorkRow>& rows, PendingTotals& totals);
+    double discounts(const QDate& day, const QString& shift);
+    int sections(int N, const QDate& day, const QString& shift);
+    int soldLines(int row, const QDate& day, const QString& shift);
+    int sellerLines(int row, const QDate& day, const QString& shift);
+    int receivedLines(int row, const QDate& day, const QString& shift);
+    int minimumLines(int row, const QDate& day, const QString& shift);
     int totalsBlock(int L, const PendingTotals& t);
     int section(int N, const QString& title, const QString& heading, const std::function<int(int)>& rows);
-    QString rule() const { return QString(64, u'-'); }
 
     TDM& m_dm;
     ReportPrinter& m_printer;

@@ -2,8 +2,8 @@
 
 #include "base/brformat.h"
 #include "base/clock.h"
+#include "base/moneykinds.h"
 #include "base/tdm.h"
-#include "base/vocabulary.h"
 #include "output/reportprinter.h"
 
 #include <QSqlQuery>
@@ -36,7 +36,8 @@ bool isBlankDate(const QString& text)
 // cash, which have a line of their own in the closing block.
 bool isCash(const PeriodRow& r)
 {
-    return isOneOf(r.condicao, {u"DINHEIRO", u"Dinheiro"}) && r.especie != u"Recebimento Crediario Dinheiro"_s;
+    return money::isKind(r.condicao, {money::Kind::Cash, money::Kind::CashTitle}) &&
+           r.especie != u"Recebimento Crediario Dinheiro"_s;
 }
 
 // Places the pages: headers, counter and the page rule.
@@ -274,15 +275,15 @@ void PeriodData::add(const PeriodRow& r)
     if (isCash(r)) {
         cashEntries += r.credito;
         cashExits += r.debito;
-    } else if (isOneOf(r.condicao, {u"CARTÃO DE CREDITO", u"Cartão de Credito"})) {
+    } else if (money::isKind(r.condicao, {money::Kind::CreditAccented, money::Kind::CreditTitle})) {
         if (r.especie != u"Recebimento Crediario Cartao Credito"_s)
             creditCard += r.credito;
-    } else if (isOneOf(r.condicao, {u"CARTÃO DE DEBITO", u"Cartão de Debito"})) {
+    } else if (money::isKind(r.condicao, {money::Kind::DebitAccented, money::Kind::DebitTitle})) {
         if (r.especie != u"Recebimento Crediario Cartao Debito"_s)
             debitCard += r.credito;
-    } else if (isOneOf(r.condicao, {u"Crediario", u"CREDIARIO"})) {
+    } else if (money::isKind(r.condicao, {money::Kind::Crediario, money::Kind::CrediarioUpper})) {
         crediario += r.credito;
-    } else if (isOneOf(r.condicao, {u"Cheque", u"CHEQUE"})) {
+    } else if (money::isKind(r.condicao, {money::Kind::Cheque})) {
         if (r.especie != u"Recebimento Crediario Cheque"_s)
             cheque += r.credito;
     }

@@ -1,0 +1,314 @@
+#include "dailyqueries.h"
+
+#include "dailyreport.h"
+
+#include "base/messagesink.h"
+#include "base/tdm.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace dailysql {
+
+// The columns of a cash row the reports read (CashRow).
+const QString kCashColumns =
+    u"select Controle, CodigoNota, CodigoCliente, CodigoFuncionario, Descricao, Data, Credito, Debito, Opcao, Tipo, "
+    "Tp, Condicao, Hora, Turno, especie, es, NomeFuncionario, NFCancelada, filial, codigofilial, troco, nfce "_s;
+
+const QString kSqlInsertWork =
+    u"insert into caixalojatmp (codigonota, CodigoCliente, CodigoFuncionario, Descricao, Data, Hora, Credito, Debito, "
+    "Opcao, Tipo, Usuario, Tp, Condicao, Turno, especie, codigofilial, filial, es, valor, valorsaida, valorpgsaida, "
+    "nfce, NomeFuncionario, troco, funcionario) values "_s;
+const QString kSqlDayChange = u"select sum(Credito) from caixa where data = :data and binary especie = 'AD.TROCO'"_s;
+// The summarized general report: the whole day, every model.
+const QString kSqlCashOfTheDay = kCashColumns + u"from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
+                                                "(nfcancelada=\"N\") order by Controle"_s;
+
+// The payment of a sold item is the kind of the first cash row of its note, the note numbers
+// compared as numbers ("0999" is note 999). For the shift's window it is read for every listed
+// note at once: a derived table of the first row per note and day. The general report takes the
+// first row of any day: the rows of the window's days (by date) and those of the listed notes as
+// the sales programs write them (by the note, an index away), in a few statements, whatever
+// indexes the store's database has.
+const QString kItemWindow =
+    u"(i.data >= :DiaI) and (i.data <= :DiaF) and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) >= "
+    ":Datai and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) <= :Dataf"_s;
+const QString kPaymentsOfDays =
+    u"select CodigoNota + 0, Controle, especie from caixa where (data >= :DiaI) and (data <= :DiaF)"_s;
+// %1: the notes' placeholders.
+const QString kPaymentsOfNotes = u"select CodigoNota + 0, Controle, especie from caixa where CodigoNota in (%1)"_s;
+// The shift reports and form A: the first cash row per note number and day, the item's own day,
+// never the change fund; %1: more conditions on the rows.
+const QString kFirstPaymentSameDay =
+    u"left join (select cp.especie, f.nota, f.data from caixa cp join (select c.CodigoNota + 0 as nota, c.data, "
+    "min(c.Controle) as primeiro from caixa c where (c.especie<>\"AD.TROCO\")%1 and (c.data >= :DiaI) and (c.data <= "
+    ":DiaF) group by nota, c.data) f on cp.Controle = f.primeiro) pg on pg.nota = i.Codigonota and pg.data = "
+    "i.Data"_s;
+const QString kGroupOfItem = u"left join grupo g on g.codigogrupo = i.CodigoGrupo"_s;
+// The unit of the first product row of the code.
+const QString kUnitOfItem =
+    u"left join (select p.codigoproduto, p.un from produto p join (select codigoproduto, min(controle) as primeiro "
+    "from produto group by codigoproduto) f on p.controle = f.primeiro) pu on pu.codigoproduto = i.Codigoproduto"_s;
+
+// The columns of a sold item the products section reads.
+const QString kItemColumns = u"i.Codigonota, i.Produto, i.Qt, i.Preco, i.precocheio, i.desconto, i.Data, "
+                             "i.Codigoproduto, i.CodigoFuncionario, i.nomefunciionario, i.CodigoGrupo, i.Grupo"_s;
+const QString kSqlItemsN = u"select "_s + kItemColumns + u", g.descricao as grupocadastro from ItensSaida i "_s +
+                           kGroupOfItem + u" where (i.nfcancelada=\"N\") and "_s + kItemWindow +
+                           u" order by i.Contador"_s;
+const QString kSqlItemsShift = u"select "_s + kItemColumns +
+                               u", pg.especie as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
+                               kFirstPaymentSameDay.arg(QString()) + u' ' + kGroupOfItem +
+                               u" where (i.nfcancelada=\"N\") and "_s + kItemWindow + u" order by i.Contador"_s;
+// %1: the model-55 condition on the cash rows, %2 on the items.
+const QString kSqlItemsA = u"select "_s + kItemColumns +
+                           u", pg.especie as pagamento, g.descricao as grupocadastro, pu.un as unidade from "
+                           "itenssaida i "_s +
+                           kFirstPaymentSameDay + u' ' + kGroupOfItem + u' ' + kUnitOfItem +
+                           u" where (i.data =:DiaI) and (i.nfcancelada=\"N\")%2 order by i.Contador"_s;
+const QString kSqlItemsF =
+    u"select "_s + kItemColumns + u", '' as pagamento, g.descricao as grupocadastro from ItensSaida i "_s +
+    kGroupOfItem + u" where ((i.nfce is not null) or (i.nfce <>\"\")) and "_s + kItemWindow + u" order by i.Contador"_s;
+const QString kSqlInsertItem =
+    u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "
+    "codigofuncionario, preco, qt, total, nomefuncionario) values "_s;
+const QString kSqlGroups =
+    u"select *,sum(qt) as totalQ,sum(total) as totalgrupo from itenssaidatempgrupo Group by Codigogrupo"_s;
+const QString kSqlSellersN = u"select data, codigofuncionario, nomefuncionario, Sum(preco*qt) as total from "
+                             "itenssaidatempgrupo where (data >= :Datai) and (data <= :Dataf) group by "
+                             "codigofuncionario"_s;
+const QString kSqlSellersA = u"select data, codigofuncionario, nomefuncionario, Sum(preco*qt) as total from "
+                             "itenssaidatempgrupo  group by codigofuncionario"_s;
+const QString kSqlSellersSales =
+    u"SELECT ItensSaida.Turno, ItensSaida.Data, Itenssaida.Codigofuncionario, Funcionario.nomefuncionario, "
+    "Sum(Preco*Qt) as Total  From Itenssaida  INNER JOIN Funcionario on Itenssaida.codigofuncionario = "
+    "funcionario.codigofuncionario  Where %1(Itenssaida.data >= :DiaI) and (Itenssaida.data <= :DiaF) and concat(cast(data as char(10)),' ',"
+    "cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf and  (Itenssaida.NfCancelada=\"N\") and "
+    "(ifnull(Itenssaida.descparcela,'') <> \"TROCA\")  group by Itenssaida.CodigoFuncionario  Order By "
+    "Itenssaida.codigoNota"_s;
+const QString kSqlEntries = u"select * from itensnota where (itensnota.nfCancelada=\"N\") and (turno =:Mturno) and "
+                            "data =:data Order by codigoNota"_s;
+const QString kSqlReceivedN =
+    u"select  codigocliente,nome,nfce,totalpg,codigonota,dataquitacao,turno,especie,opcaovenda from receber  Where "
+    "((dataquitacao >=:Datai) and (dataquitacao<=:Datai)) and (turno =:Mturno) and (nfcancelada=\"N\") and  "
+    "((opcaovenda=\"CREDIARIO\") or ((opcaovenda=\"CARTÃO DE CREDITO\") or (opcaovenda=\"CARTAO DE CREDITO\")) or  "
+    "((opcaovenda=\"CARTÃO DE DEBITO\") or (opcaovenda=\"CARTAO DE DEBITO\")))  Order by Dataquitacao"_s;
+const QString kSqlReceivedA =
+    u"select  codigocliente,nome,nfce,totalpg,codigonota,dataquitacao,turno,especie,opcaovenda from receber Where "
+    "((dataquitacao >=:Datai) and (dataquitacao<=:Datai))%1 and (turno =:Mturno) and (nfcancelada=\"N\") and "
+    "(opcaovenda=\"CREDIARIO\") Order by dataquitacao"_s;
+
+} // namespace dailysql
+
+using namespace dailysql;
+
+namespace {
+
+// The distinct note numbers as the server writes a number as text.
+QStringList noteNumbers(const QList<QVariant>& notes)
+{
+    QStringList texts;
+    QSet<double> seen;
+    for (const QVariant& v : notes) {
+        if (v.isNull())
+            continue;
+        const double n = v.toDouble();
+        if (seen.contains(n))
+            continue;
+        seen.insert(n);
+        texts << (n == std::floor(n) && std::fabs(n) < 1e15 ? QString::number(qint64(n)) : QString::number(n, 'g', 17));
+    }
+    return texts;
+}
+
+} // namespace
+
+const QString DailyResultsReport::SqlPending =
+    u"select numeronfce.`data`,numeronfce.hora,numeronfce.codigonota,numeronfce.serie,numeronfce.num_nfce,"
+    "numeronfce.chave,numeronfce.valor, if(numeronfce.protocolo_cancelamento <> \"\",\"CANCELADA\",\"NORMAL\") AS "
+    "Situacao, if((numeronfce.codigonota is null or numeronfce.codigonota = \"\") AND (numeronfce.chave is not null "
+    "AND numeronfce.protocolo is not null),\"AUTOMÁTICA\", if(numeronfce.codigonota=\"0000\" and numeronfce.chave is "
+    "not null,\"VERIFICAR PROTOCOLO\",\"VERIFICAR NOTA NA SEFAZ/INUTILIZAR\")) As TipoRegularizacao from numeronfce "
+    "left join saida on (numeronfce.num_nfce=saida.nfce and numeronfce.serie=saida.serienfce) Where "
+    "(numeronfce.`data` between :DataI and :DataF) and( (numeronfce.FormaEmissao IS NULL or "
+    "numeronfce.FormaEmissao=\"T\") or ((numeronfce.protocolo is null or numeronfce.protocolo=\"\") OR "
+    "(numeronfce.codigonota is null or numeronfce.codigonota = \"\"))) AND (numeronfce.protocolo_cancelamento is "
+    "null and numeronfce.protocolo_imutilizacao is null)"_s;
+
+// The window's days (:DiaI, :DiaF) bound `data` itself so that an index on it is used; they
+// select no row the date-and-time texts would leave out.
+const QString DailyResultsReport::SqlCashN =
+    dailysql::kCashColumns + u"from caixa where (data >= :DiaI) and (data <= :DiaF) and "
+                             "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and "
+                             "concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf order by Controle"_s;
+// The whole day, bound as dates so that every row of the day is taken; rows that carry no
+// fiscal model (the register's own movements) are not NF-e and stay in.
+const QString DailyResultsReport::SqlCashA =
+    dailysql::kCashColumns + u"from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
+                             "(nfcancelada=\"N\") and (ifnull(tiponotafiscal,0)<>55) order by Controle"_s;
+const QString DailyResultsReport::SqlCashF =
+    dailysql::kCashColumns +
+    u"from caixa where ((nfce is not null) or (nfce <>\"\")) and (data >= :DiaI) and "
+    "(data <= :DiaF) and "
+    "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',"
+    "cast(hora as char(5))) <= :Dataf order by Controle"_s;
+const QString DailyResultsReport::SqlDiscounts =
+    u"select data,codigonota,desconto,turno,nfce from saida\nwhere ((data =:Datai) and (data =:DataF)) and "
+    "(turno =:Mturno) and (desconto <> 0) and (nfce is null)\norder by data"_s;
+const QString DailyResultsReport::SqlDiscountsA =
+    u"select data,codigonota,desconto,turno,nfce from saida where ((data =:Datai) and (data =:DataF)) and "
+    "(turno =:Mturno) and (desconto <> 0) and (nfce is null)order by data"_s;
+const QString DailyResultsReport::SqlDiscountsA55 =
+    u"select data,codigonota,desconto,turno,nfce from saida where ((data =:Datai) and (data =:DataF)) and "
+    "(turno =:Mturno) and (desconto <> 0) and (nfce is null) and (ifnull(tiponotafiscal,0)<>55)order by data"_s;
+const QString DailyResultsReport::SqlCrediarioDia =
+    u"select * from receber\nwhere ((dataemissao >=:Datai) and (dataemissao <=:DataF)) and (nfcancelada='N') and "
+    "(dataquitacao is null)\norder by dataemissao"_s;
+const QString DailyResultsReport::SqlCrediarioDiaA =
+    u"select * from receber where ((dataemissao >=:Datai) and (dataemissao <=:DataF)) and (nfcancelada=\"N\") and "
+    "(dataquitacao is null)order by dataemissao"_s;
+const QString DailyResultsReport::SqlCrediarioDiaA55 =
+    u"select * from receber where ((dataemissao >=:Datai) and (dataemissao <=:DataF)) and (nfcancelada=\"N\") and "
+    "(dataquitacao is null) and (ifnull(tiponotafiscal,0)<>55) order by dataemissao"_s;
+
+QString DailyResultsReport::pendingFiscalMessage()
+{
+    return u"Existe alguma Pendência nas Notas ou Cupons Fiscais.\n"
+           "Verifique no Modulo Fiscal / Pendências, depois retorne para este Modulo.\n"
+           "Se for Necessário, Ligue para Quilate Sistemas !!!"_s;
+}
+
+bool DailyResultsReport::hasPendingFiscalDocuments(const QDate& day)
+{
+    QSqlQuery q = m_db.query(u"MyPendencia"_s, SqlPending, {{u":DataI"_s, day}, {u":DataF"_s, day}});
+    return q.next();
+}
+
+void DailyResultsReport::warnPendingFiscalDocuments(const QDate& day)
+{
+    if (hasPendingFiscalDocuments(day))
+        m_dm.messages().warning(pendingFiscalMessage());
+}
+
+ShiftWindow DailyResultsReport::shiftWindow(const QDate& day, const QString& turno)
+{
+    return Shifts(m_db).byDescription(turno).window(day);
+}
+
+QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QString& sql, const Binds& binds)
+{
+    QList<CashRow> rows;
+    QSqlQuery q = m_db.query(statement, sql, binds);
+    const QSqlRecord rec = q.record();
+    const auto idx = [&](const char* name) { return rec.indexOf(QString::fromLatin1(name)); };
+    const int iControle = idx("Controle"), iNota = idx("CodigoNota"), iCliente = idx("CodigoCliente"),
+              iFunc = idx("CodigoFuncionario"), iDesc = idx("Descricao"), iData = idx("Data"), iCred = idx("Credito"),
+              iDeb = idx("Debito"), iOpcao = idx("Opcao"), iTipo = idx("Tipo"), iTp = idx("Tp"),
+              iCond = idx("Condicao"), iHora = idx("Hora"), iTurno = idx("Turno"), iEsp = idx("especie"),
+              iEs = idx("es"), iNome = idx("NomeFuncionario"), iCanc = idx("NFCancelada"), iFilial = idx("filial"),
+              iCodFil = idx("codigofilial"), iTroco = idx("troco"), iNfce = idx("nfce");
+    while (q.next()) {
+        CashRow r;
+        r.controle = q.value(iControle).toInt();
+        r.CodigoNota = q.value(iNota).toString();
+        r.CodigoCliente = q.value(iCliente).toDouble();
+        r.CodigoFuncionario = q.value(iFunc).toDouble();
+        r.Descricao = q.value(iDesc).toString();
+        r.Data = q.value(iData).toDate();
+        r.Credito = q.value(iCred).toDouble();
+        r.Debito = q.value(iDeb).toDouble();
+        r.Opcao = q.value(iOpcao).toString();
+        r.Tipo = q.value(iTipo).toString();
+        r.Tp = q.value(iTp).toString();
+        r.Condicao = q.value(iCond).toString();
+        r.Hora = q.value(iHora).toString();
+        r.Turno = q.value(iTurno).toString();
+        r.especie = q.value(iEsp).toString();
+        r.es = q.value(iEs).toString();
+        r.NomeFuncionario = q.value(iNome).toString();
+        r.NFCancelada = q.value(iCanc).toString();
+        r.filial = q.value(iFilial).toString();
+        r.codigofilial = q.value(iCodFil).toDouble();
+        r.troco = q.value(iTroco).toDouble();
+        r.nfce = q.value(iNfce);
+        rows.append(r);
+        if (m_progress)
+            m_progress(int(rows.size()));
+    }
+    return rows;
+}
+
+double DailyResultsReport::discounts(const QDate& day, int turno, const QString& sql)
+{
+    double sum = 0;
+    QSqlQuery q = m_db.query(u"MyDesconto"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, turno}});
+    while (q.next())
+        if (const double d = q.value(u"desconto"_s).toDouble(); d != 0)
+            sum += d;
+    return sum;
+}
+
+double DailyResultsReport::crediarioOfTheDay(const QDate& day, const QString& sql, QList<ReceivableLine>* lines)
+{
+    double sum = 0;
+    QSqlQuery q = m_db.query(u"tbreceberdia"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}});
+    while (q.next()) {
+        const double v = q.value(u"Valor"_s).toDouble();
+        if (v != 0)
+            sum += v;
+        if (lines)
+            lines->append({q.value(u"CodigoCliente"_s).toDouble(), q.value(u"NomeCliente"_s).toString(),
+                           q.value(u"CodigoNota"_s).toString(), v});
+    }
+    return sum;
+}
+
+QStringList DailyResultsReport::shiftNames()
+{
+    QStringList names;
+    for (const Shift& s : Shifts(m_db).all())
+        names << s.descricao.toUpper();
+    return names;
+}
+
+QHash<double, QString> DailyResultsReport::firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift)
+{
+    DbConnection& db = m_db;
+    QHash<double, std::pair<int, QString>> first; // note number -> its first row and kind
+    const auto take = [&](QSqlQuery& q) {
+        while (q.next()) {
+            if (q.isNull(0))
+                continue;
+            const double note = q.value(0).toDouble();
+            const int controle = q.value(1).toInt();
+            const auto it = first.constFind(note);
+            if (it == first.cend() || controle < it->first)
+                first.insert(note, {controle, q.value(2).toString()});
+        }
+    };
+    QSqlQuery days = db.query(u"MySaida (pagamentos)"_s, kPaymentsOfDays,
+                              {{u":DiaI"_s, shift.startDay}, {u":DiaF"_s, shift.endDay}});
+    take(days);
+    const QStringList texts = noteNumbers(notes);
+    for (qsizetype from = 0; from < texts.size(); from += kNotesPerRead) {
+        const qsizetype count = std::min<qsizetype>(kNotesPerRead, texts.size() - from);
+        QStringList names;
+        Binds binds;
+        for (qsizetype k = 0; k < count; ++k) {
+            names << u":n%1"_s.arg(k);
+            binds.append({names.last(), texts.at(from + k)});
+        }
+        QSqlQuery q = db.query(u"MySaida (pagamentos)"_s, kPaymentsOfNotes.arg(names.join(u',')), binds);
+        take(q);
+    }
+    QHash<double, QString> kinds;
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        kinds.insert(it.key(), it->second);
+    return kinds;
+}

@@ -1,0 +1,360 @@
+#include "dailyqueries.h"
+#include "dailyreport.h"
+
+#include "base/tdm.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+using namespace dailysql;
+
+// The sections after the totals: products sold and their groups, sales by seller, products
+// received and the crediário of the day.
+
+namespace {
+
+constexpr int kBold = TextStyle::Bold;
+
+// The two-letter code of a sold item's payment; the register's own spellings only.
+QString paymentCode(const QString& especie)
+{
+    if (especie == u"DINHEIRO"_s)
+        return u"DH"_s;
+    if (especie == u"CARTAO DEBITO"_s)
+        return u"CD"_s;
+    if (especie == u"CARTAO CREDITO"_s)
+        return u"CR"_s;
+    if (especie == u"PIX"_s || especie == u"Pagamento Instântaneo (PIX) Estático"_s)
+        return u"PX"_s;
+    if (especie == u"CHEQUE"_s)
+        return u"CH"_s;
+    return {};
+}
+
+// A sale number held as a number, written as the sales programs write it.
+QString noteText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    return QString::number(v.toDouble(), 'f', 0);
+}
+
+const QString kClientHeading = u"Codigo Nome do Cliente                  NºNota   Valor R$"_s;
+
+} // namespace
+
+struct DailyResultsReport::SoldItem {
+    QString note, produto, unidade, code, grupo;
+    QVariant noteNumber, data, codigoProduto, funcionario, nome;
+    double qt = 0, preco = 0, cheio = 0, desconto = 0, grupoCode = 99999, workPrice = 0, total = 0;
+    bool kg = false;
+};
+
+int DailyResultsReport::sectionFrame(int L, const QString& title, const QString& heading, int ruleLength)
+{
+    return cashreport::sectionHead(m_printer, L, title, heading, ruleLength);
+}
+
+int DailyResultsReport::closeSection(int line)
+{
+    m_printer.ImpF(line, 1, u" "_s, kBold);
+    m_printer.TamanhoQteLinhas = line;
+    return line;
+}
+
+int DailyResultsReport::printSections(int L, const Sections& at, const QList<ReceivableLine>& crediario,
+                                      double crediarioTotal)
+{
+    const AdminSettings& s = m_dm.settings();
+    if (isOn(s.RELATORIOPRODUTOSVENDIDOS))
+        L = productsSection(L, at);
+    if (isOn(s.RELATORIOVENDASVENDEDOR))
+        L = sellersSection(L, at);
+    if (isOn(s.ENTRADAPRODUTOS))
+        L = entriesSection(L, at);
+    if (at.form == DailyForm::F)
+        return L;
+    if (isOn(s.RELATORIORECEBERENTRADADIA))
+        L = crediarioEntriesSection(L, at, crediario, crediarioTotal);
+    if (isOn(s.RELATORIORECEBERNODIA))
+        L = crediarioReceivedSection(L, at);
+    return L;
+}
+
+int DailyResultsReport::productsSection(int L, const Sections& at)
+{
+    const bool a = at.form == DailyForm::A;
+    const QString heading = a                         ? u"Func Cont Un/Cod. Descricao     Qtd.   Unit   Total  D.T."_s
+                            : at.form == DailyForm::F ? u"Func Cont Cod. Descricao       Qtd.   Unit   Total  Desc"_s
+                                                      : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
+    const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
+    const QList<SoldItem> items = readItems(at);
+    storeItems(items);
+    double itemDiscounts = 0;
+    L = itemLines(line, items, at.form, itemDiscounts);
+    if (isOn(m_dm.settings().RELATORIOPRODUTOGRUPO))
+        L = groupSection(L, at.form, at.ruleLength, itemDiscounts);
+    return L;
+}
+
+QSqlQuery DailyResultsReport::itemsQuery(const Sections& at)
+{
+    const bool a = at.form == DailyForm::A;
+    const bool noModel55 = m_dm.settings().NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
+    return a ? m_db.query(u"MySaida"_s,
+                          kSqlItemsA.arg(noModel55 ? u" and (ifnull(c.tiponotafiscal,0)<>55)"_s : QString(),
+                                         noModel55 ? u" and (ifnull(i.tiponotafiscal,0)<>55)"_s : QString()),
+                          {{u":DiaI"_s, at.day}, {u":DiaF"_s, at.day}})
+             : m_db.query(u"MySaida"_s,
+                          at.form == DailyForm::F       ? kSqlItemsF
+                          : at.form == DailyForm::Shift ? kSqlItemsShift
+                                                        : kSqlItemsN,
+                          at.shift.binds());
+}
+
+QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections& at)
+{
+    const bool a = at.form == DailyForm::A;
+    QSqlQuery q = itemsQuery(at);
+    const QSqlRecord rec = q.record();
+    const auto col = [&](const char* name) { return rec.indexOf(QLatin1StringView(name)); };
+    const int cNota = col("Codigonota"), cProduto = col("Produto"), cUnidade = col("unidade"), cQt = col("Qt"),
+              cPreco = col("Preco"), cCheio = col("precocheio"), cDesconto = col("desconto"),
+              cPagamento = col("pagamento"), cData = col("Data"), cCodProduto = col("Codigoproduto"),
+              cFunc = col("CodigoFuncionario"), cNome = col("nomefunciionario"), cGrupoCode = col("CodigoGrupo"),
+              cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
+    const auto value = [&](int column) { return column < 0 ? QVariant() : q.value(column); };
+    QList<SoldItem> list;
+    while (q.next()) {
+        SoldItem it;
+        it.noteNumber = value(cNota);
+        it.note = noteText(it.noteNumber);
+        it.produto = value(cProduto).toString();
+        it.unidade = value(cUnidade).toString();
+        it.qt = value(cQt).toDouble();
+        it.preco = value(cPreco).toDouble();
+        it.cheio = value(cCheio).toDouble();
+        it.desconto = value(cDesconto).toDouble();
+        it.code = paymentCode(value(cPagamento).toString());
+        it.kg = a && it.unidade == u"KG"_s;
+        it.workPrice = it.kg ? it.cheio : it.preco;
+        it.total = it.kg ? it.preco : it.qt * it.preco;
+        it.data = value(cData);
+        it.codigoProduto = value(cCodProduto);
+        it.funcionario = value(cFunc);
+        it.nome = a ? value(cNome) : QVariant();
+        const QVariant codigoGrupo = value(cGrupoCode);
+        it.grupo = u"SEM GRUPO"_s;
+        if (!codigoGrupo.isNull() && codigoGrupo.toDouble() != 0) {
+            it.grupoCode = codigoGrupo.toDouble();
+            it.grupo = value(cGrupo).toString();
+            if (it.grupo.isEmpty())
+                it.grupo = value(cGrupoCadastro).toString();
+        }
+        list.append(it);
+    }
+    if (at.form == DailyForm::N)
+        setPaymentCodes(list, at.shift);
+    return list;
+}
+
+// Form N reads its items' payments apart: the first cash row of each note.
+void DailyResultsReport::setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift)
+{
+    QList<QVariant> notes;
+    for (const SoldItem& it : items)
+        notes.append(it.noteNumber);
+    const QHash<double, QString> payments = firstPayments(notes, shift);
+    for (SoldItem& it : items)
+        if (!it.noteNumber.isNull())
+            it.code = paymentCode(payments.value(it.noteNumber.toDouble()));
+}
+
+void DailyResultsReport::storeItems(const QList<SoldItem>& items)
+{
+    QList<QVariantList> values;
+    values.reserve(items.size());
+    for (const SoldItem& it : items)
+        values.append({it.note, it.data, it.codigoProduto, it.produto.left(10), it.code, it.grupo, it.grupoCode,
+                       it.funcionario, it.workPrice, it.qt, it.total, it.nome});
+    m_db.transaction(u"itenssaidatempgrupo"_s, [&] {
+        m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
+        m_db.insertRows(u"itenssaidatempgrupo"_s, kSqlInsertItem, values);
+    });
+}
+
+// The item lines and their sums; returns where the next section starts.
+int DailyResultsReport::itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& itemDiscounts)
+{
+    const bool f = form == DailyForm::F;
+    double gross = 0;
+    for (const SoldItem& it : items) {
+        itemLine(line, it, form);
+        gross += it.total;
+        itemDiscounts += it.desconto;
+        ++line;
+    }
+    m_printer.ImpF(line, 40, u"-------------------"_s, kBold);
+    m_printer.ImpNumero(line + 1, 42, gross, u"###,##0.00"_s, kBold);
+    if (itemDiscounts != 0 || f)
+        m_printer.ImpNumero(line + 1, 52, itemDiscounts, u",##0.00"_s, kBold);
+    m_printer.ImpF(line + 2, 40, u"-------------------"_s, kBold);
+    m_printer.ImpNumero(line + 3, 42, gross - itemDiscounts, u"###,##0.00"_s, kBold);
+    return line + 5;
+}
+
+void DailyResultsReport::itemLine(int line, const SoldItem& it, DailyForm form)
+{
+    const double func = it.funcionario.toDouble();
+    const double codigoProduto = it.codigoProduto.toDouble();
+    if (form == DailyForm::A) {
+        m_printer.ImpNumero(line, 1, func, u"##"_s, kBold);
+        m_printer.ImpF(line, 4, it.note.left(5), kBold);
+        m_printer.ImpF(line, 10, it.unidade.left(2), kBold);
+        m_printer.ImpNumero(line, 13, codigoProduto, u"####"_s, kBold);
+        m_printer.ImpF(line, 18, it.produto.left(11), kBold);
+    } else {
+        m_printer.ImpNumero(line, 1, func, u"###"_s, kBold);
+        m_printer.ImpF(line, 5, it.note.left(5), kBold);
+        m_printer.ImpNumero(line, 12, codigoProduto, u"####"_s, kBold);
+        m_printer.ImpF(line, 17, it.produto.left(14), kBold);
+    }
+    m_printer.ImpNumero(line, 32, it.qt, u"0.000"_s, kBold);
+    m_printer.ImpNumero(line, 38, it.kg ? it.cheio : it.preco, u"##0.00"_s, kBold);
+    m_printer.ImpNumero(line, 46, it.total, u"##0.00"_s, kBold);
+    if (form == DailyForm::F) {
+        if (it.desconto != 0)
+            m_printer.ImpF(line, 52, u" D "_s, kBold);
+    } else if (it.desconto != 0 || !it.code.isEmpty()) {
+        m_printer.ImpF(line, 54, it.desconto != 0 ? u" D "_s : it.code, kBold);
+    }
+}
+
+int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, double discountsOfItems)
+{
+    int line = sectionFrame(L, u"Totais de Produtos Vendidos Por Grupos"_s,
+                            u"Cod. Descricao                         Qtd.     Total R$."_s, ruleLength);
+    const bool diversos = form == DailyForm::A || form == DailyForm::Shift;
+    double sum = 0;
+    QSqlQuery q = m_db.query(u"MyItensSaida"_s, kSqlGroups);
+    while (q.next()) {
+        const QString grupo = q.value(u"grupo"_s).toString();
+        const double total = q.value(u"totalgrupo"_s).toDouble();
+        if (diversos && grupo.isEmpty()) {
+            m_printer.ImpF(line, 6, u"GRUPO DIVERSOS"_s, kBold);
+        } else {
+            m_printer.ImpNumero(line, 1, q.value(u"codigogrupo"_s).toDouble(), u"####"_s, kBold);
+            m_printer.ImpF(line, 6, grupo.left(30), kBold);
+            m_printer.ImpNumero(line, 40, q.value(u"totalQ"_s).toDouble(), u"0.00"_s, kBold);
+        }
+        m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
+        sum += total;
+        ++line;
+    }
+    m_printer.ImpF(line, 48, u"----------"_s, kBold);
+    m_printer.ImpNumero(line + 1, 48, sum, u"###,##0.00"_s, kBold);
+    m_printer.ImpF(line + 2, 48, u"----------"_s, kBold);
+    m_printer.ImpNumero(line + 3, 48, discountsOfItems, u",###,##0.00"_s, kBold);
+    return closeSection(line + 5);
+}
+
+QSqlQuery DailyResultsReport::sellersQuery(const Sections& at)
+{
+    if (at.form == DailyForm::A)
+        return m_db.query(u"VendasTemp01"_s, kSqlSellersA);
+    if (at.form == DailyForm::F)
+        return m_db.query(u"VendasTemp01"_s, kSqlSellersSales.arg(u"((nfce is null) or (nfce =\"\")) and "_s),
+                          at.shift.binds());
+    if (at.form == DailyForm::Shift)
+        return m_db.query(u"VendasTemp01"_s, kSqlSellersSales.arg(QString()), at.shift.binds());
+    // The work rows carry a date only: the shift's days bound them.
+    return m_db.query(u"VendasTemp01"_s, kSqlSellersN,
+                      {{u":Datai"_s, QDate::fromString(at.shift.start.left(10), u"yyyy-MM-dd"_s)},
+                       {u":Dataf"_s, QDate::fromString(at.shift.end.left(10), u"yyyy-MM-dd"_s)}});
+}
+
+int DailyResultsReport::sellersSection(int L, const Sections& at)
+{
+    int line = sectionFrame(L, u"Relatorio Totalizador de Vendas Por Vendedor"_s,
+                            u"Codigo Nome do Vendedor                             Total"_s, at.ruleLength);
+    QSqlQuery q = sellersQuery(at);
+    double sum = 0;
+    while (q.next()) {
+        const double total = q.value(u"total"_s).toDouble();
+        m_printer.ImpNumero(line, 1, q.value(u"codigofuncionario"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, q.value(u"nomefuncionario"_s).toString().left(37), kBold);
+        m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
+        sum += total;
+        ++line;
+    }
+    m_printer.ImpF(line, 48, u"----------"_s, kBold);
+    m_printer.ImpNumero(line + 1, 48, sum, u"###,##0.00"_s, kBold);
+    return closeSection(line + 3);
+}
+
+int DailyResultsReport::entriesSection(int L, const Sections& at)
+{
+    int line = sectionFrame(L, u"Relatorio Geral de Entrada Produtos"_s,
+                            u"Func. Cont. Cod. Descricao                  Qtd.   Unit.  Total"_s, at.ruleLength);
+    QSqlQuery q = m_db.query(u"MyEntrada"_s, kSqlEntries, {{u":Mturno"_s, at.shift.controle}, {u":data"_s, at.day}});
+    double sum = 0;
+    while (q.next()) {
+        const double qt = q.value(u"Qt"_s).toDouble();
+        const double preco = q.value(u"Preco"_s).toDouble();
+        m_printer.ImpF(line, 1, q.value(u"usuario"_s).toString().left(3), kBold);
+        m_printer.ImpF(line, 6, noteText(q.value(u"Codigonota"_s)).left(5), kBold);
+        m_printer.ImpNumero(line, 12, q.value(u"Codigoproduto"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 17, q.value(u"Produto"_s).toString().left(26), kBold);
+        m_printer.ImpNumero(line, 45, qt, u"0.00"_s, kBold);
+        m_printer.ImpNumero(line, 50, preco, u"##0.00"_s, kBold);
+        m_printer.ImpNumero(line, 58, qt * preco, u"##0.00"_s, kBold);
+        sum += qt * preco;
+        ++line;
+    }
+    m_printer.ImpF(line, 54, u"----------"_s, kBold);
+    m_printer.ImpNumero(line + 1, 54, sum, u"###,##0.00"_s, kBold);
+    return closeSection(line + 3);
+}
+
+int DailyResultsReport::crediarioEntriesSection(int L, const Sections& at, const QList<ReceivableLine>& crediario,
+                                                double total)
+{
+    int line = sectionFrame(L, u"Relatorio de Entrada de Crediario no Dia/Truno"_s, kClientHeading, at.ruleLength);
+    for (const ReceivableLine& r : crediario) {
+        m_printer.ImpNumero(line, 1, r.codigoCliente, u"####"_s, kBold);
+        m_printer.ImpF(line, 8, r.nome.left(30), kBold);
+        m_printer.ImpF(line, 42, r.codigoNota, kBold);
+        m_printer.ImpNumero(line, 50, r.valor, u"#,##0.00"_s, kBold);
+        ++line;
+    }
+    m_printer.ImpF(line, 49, u"----------"_s, kBold);
+    m_printer.ImpNumero(line + 1, 50, total, u"#,##0.00"_s, kBold);
+    return closeSection(line + 3);
+}
+
+int DailyResultsReport::crediarioReceivedSection(int L, const Sections& at)
+{
+    int line = sectionFrame(L, u"Relatorio de Recebimento de Crediario no Dia/Truno"_s, kClientHeading, at.ruleLength);
+    const bool noModel55 = m_dm.settings().NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
+    const QString sql = at.form == DailyForm::N ? kSqlReceivedN
+                                                : kSqlReceivedA.arg(at.form == DailyForm::A && noModel55
+                                                                        ? u" and (ifnull(tiponotafiscal,0)<>55)"_s
+                                                                        : QString());
+    QSqlQuery q = m_db.query(u"tbreceberpagodia"_s, sql, {{u":Datai"_s, at.day}, {u":Mturno"_s, at.shift.controle}});
+    if (!q.next())
+        return closeSection(line);
+    double sum = 0;
+    do {
+        const double pago = q.value(u"totalpg"_s).toDouble();
+        m_printer.ImpNumero(line, 1, q.value(u"codigocliente"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, q.value(u"nome"_s).toString().left(30), kBold);
+        m_printer.ImpF(line, 42, q.value(u"codigonota"_s).toString(), kBold);
+        m_printer.ImpNumero(line, 50, pago, u"#,##0.00"_s, kBold);
+        sum += pago;
+        ++line;
+    } while (q.next());
+    m_printer.ImpF(line, 49, u"----------"_s, kBold);
+    m_printer.ImpNumero(line + 1, 50, sum, u"#,##0.00"_s, kBold);
+    return closeSection(line + 3);
+}
