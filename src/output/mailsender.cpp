@@ -6,6 +6,8 @@
 #include <QThread>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,11 +46,38 @@ size_t readBody(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
-// Ends the transfer when the send's whole time is spent: libcurl's own timeout does not bound
-// the wait for the server's answer to the message's end.
+// The time an attempt may take, and its socket.
+struct Watch {
+    QDeadlineTimer deadline;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+};
+
+int keepSocket(void* user, curl_socket_t socket, curlsocktype)
+{
+    static_cast<Watch*>(user)->socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+// Once closed, the number may belong to another connection of the program: forget it.
+int closeSocket(void* user, curl_socket_t socket)
+{
+    auto* watch = static_cast<Watch*>(user);
+    if (watch->socket == socket)
+        watch->socket = CURL_SOCKET_BAD;
+    return ::close(socket);
+}
+
+// Ends the attempt when its time is spent: libcurl's own timeouts bound neither the wait for
+// the server's answer to the message's end nor the goodbye after a failure. The socket is shut
+// so that the goodbye fails at once instead of waiting for a server that does not answer.
 int checkDeadline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<QDeadlineTimer*>(user)->hasExpired() ? 1 : 0;
+    auto* watch = static_cast<Watch*>(user);
+    if (!watch->deadline.hasExpired())
+        return 0;
+    if (watch->socket != CURL_SOCKET_BAD)
+        ::shutdown(watch->socket, SHUT_RDWR);
+    return 1;
 }
 
 QString describe(CURLcode code, const QString& detail, const MailAccount& a, bool delivered)
@@ -123,7 +152,15 @@ MailAccount MailAccount::pendingClosingAccount(const AdminSettings& s)
     return a;
 }
 
-void CurlMailTransport::send(const MailAccount& account, const MailMessage& message)
+namespace {
+
+// What every attempt sends, in libcurl's terms.
+struct Envelope {
+    QByteArray url, from, user, password, ca, mime;
+    QList<QByteArray> rcpts;
+};
+
+Envelope envelopeFor(const MailAccount& account, const MailMessage& message)
 {
     if (account.host.isEmpty())
         throw MailError(u"Nenhum servidor de e-mail configurado. Preencha SMTPSERVIDOR, SMTPUSUARIO, "
@@ -132,89 +169,102 @@ void CurlMailTransport::send(const MailAccount& account, const MailMessage& mess
         throw MailError(u"Nenhum remetente de e-mail configurado (SMTPREMETENTE em [GERAL] do Admin.ini)."_s);
     if (message.recipients.isEmpty())
         throw MailError(u"Nenhum destinatário de e-mail configurado (EMAIL1 a EMAIL3 em [GERAL] do Admin.ini)."_s);
-
     MailMessage m = message;
     if (m.from.isEmpty())
         m.from = account.from;
-    QByteArray mime;
+    Envelope e;
     try {
-        mime = m.toMime();
-    } catch (const std::runtime_error& e) {
-        throw MailError(QString::fromUtf8(e.what()));
+        e.mime = m.toMime();
+    } catch (const std::runtime_error& error) {
+        throw MailError(QString::fromUtf8(error.what()));
     }
-
-    initCurl();
-    const QByteArray url =
-        (account.ssl ? "smtps://" : "smtp://") + account.host.toUtf8() + ":" + QByteArray::number(account.port);
-    const QByteArray from = "<" + m.from.toUtf8() + ">";
-    QList<QByteArray> rcpts;
+    e.url = (account.ssl ? "smtps://" : "smtp://") + account.host.toUtf8() + ":" + QByteArray::number(account.port);
+    e.from = "<" + m.from.toUtf8() + ">";
     for (const auto& r : m.recipients)
-        rcpts << "<" + r.address.toUtf8() + ">";
-    const QByteArray user = account.username.toUtf8();
-    const QByteArray password = account.password.toUtf8();
-    const QByteArray ca = account.caFile.toUtf8();
+        e.rcpts << "<" + r.address.toUtf8() + ">";
+    e.user = account.username.toUtf8();
+    e.password = account.password.toUtf8();
+    e.ca = account.caFile.toUtf8();
+    return e;
+}
 
+struct Attempt {
     CURLcode code = CURLE_OK;
     QString detail;
-    bool delivered = false;
+    bool delivered = false; // the whole message went out
+};
+
+// One SMTP session within `limitMs`.
+Attempt sendOnce(const MailAccount& account, const Envelope& e, qint64 limitMs)
+{
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        throw MailError(u"Não foi possível iniciar o envio de e-mail."_s);
+    char error[CURL_ERROR_SIZE] = {};
+    curl_slist* list = nullptr;
+    for (const auto& r : e.rcpts)
+        list = curl_slist_append(list, r.constData());
+    Upload upload{&e.mime};
+    Watch watch{QDeadlineTimer(limitMs)};
+    curl_easy_setopt(curl, CURLOPT_URL, e.url.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, e.from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, list);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(e.mime.size()));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     long(std::min<qint64>(account.connectTimeoutSeconds * 1000LL, limitMs)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(limitMs));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max<qint64>(1, (limitMs + 999) / 1000)));
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkDeadline);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, keepSocket);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &watch);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &watch);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    if (!e.user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, e.user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, e.password.constData());
+    }
+    if (!account.ssl && account.tls)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (!e.ca.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, e.ca.constData());
+    Attempt a;
+    a.code = curl_easy_perform(curl);
+    a.detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(a.code));
+    a.delivered = upload.delivered;
+    curl_slist_free_all(list);
+    curl_easy_cleanup(curl);
+    return a;
+}
+
+} // namespace
+
+void CurlMailTransport::send(const MailAccount& account, const MailMessage& message)
+{
+    const Envelope envelope = envelopeFor(account, message);
+    initCurl();
     // The time limit is the whole send's, every attempt included.
-    QDeadlineTimer deadline(std::chrono::seconds(std::max(account.totalTimeoutSeconds, 1)));
+    const QDeadlineTimer deadline(std::max(account.totalTimeoutSeconds, 1) * 1000LL);
+    Attempt last{CURLE_OPERATION_TIMEDOUT, QString(), false};
     const int attempts = std::max(account.attempts, 1);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        // A second is kept for the goodbye to the server after a failure, which libcurl waits
-        // for outside the transfer's own limit.
-        const qint64 left = deadline.remainingTime() - 1000;
-        if (left <= 0) {
-            code = CURLE_OPERATION_TIMEDOUT;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
             break;
-        }
-        CURL* curl = curl_easy_init();
-        if (!curl)
-            throw MailError(u"Não foi possível iniciar o envio de e-mail."_s);
-        char error[CURL_ERROR_SIZE] = {};
-        curl_slist* list = nullptr;
-        for (const auto& r : rcpts)
-            list = curl_slist_append(list, r.constData());
-        Upload upload{&mime};
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, list);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
-        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(mime.size()));
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                         long(std::min<qint64>(account.connectTimeoutSeconds * 1000LL, left)));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(left));
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max<qint64>(1, (left + 999) / 1000)));
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkDeadline);
-        QDeadlineTimer transferDeadline(left);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transferDeadline);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-        if (!user.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-        }
-        if (!account.ssl && account.tls)
-            curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        if (!ca.isEmpty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
-        code = curl_easy_perform(curl);
-        detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(code));
-        if (code != CURLE_OK)
-            curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);
-        curl_slist_free_all(list);
-        curl_easy_cleanup(curl);
-        if (code == CURLE_OK)
+        last = sendOnce(account, envelope, left);
+        if (last.code == CURLE_OK)
             return;
-        delivered = upload.delivered;
-        if (delivered || !worthRetrying(code) || attempt == attempts)
+        if (last.delivered || !worthRetrying(last.code) || attempt == attempts)
             break;
         QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 0, 300 * attempt)));
     }
-    throw MailError(describe(code, detail, account, delivered));
+    throw MailError(describe(last.code, last.detail, account, last.delivered));
 }
 
 MailTransport& defaultMailTransport()

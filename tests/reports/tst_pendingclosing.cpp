@@ -206,7 +206,7 @@ void TestPendingClosing::shouldShowTheFiguresOfASaleWithChangeAndOfTheChangeFund
     QCOMPARE(sale.vPagto(), 60.0);
     const QStringList lines = r.report.pageLines(1);
     QCOMPARE(lines.at(6).mid(40), u" 50,00  10,00     60,00"_s);
-    QCOMPARE(r.totals.dinheiro.value(), 120.0);                 // 50 of the sale and 70 of a BANCO entry
+    QCOMPARE(r.totals.dinheiro.value(), 120.0);            // 50 of the sale and 70 of a BANCO entry
     QCOMPARE(lines.at(22 + 8 - 1).trimmed(), u"895,00"_s); // entries less the change fund
 }
 
