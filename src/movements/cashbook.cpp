@@ -318,8 +318,10 @@ bool noticeEnabled(const AdminSettings& s)
     return isOn(s.ENVIAEMAIL) && isOn(s.ENVIAALTERACAOCAIXA) && !s.EMAIL1.trimmed().isEmpty();
 }
 
-QStringList noticeBody(const QString& storeName, const CashBookRow& row, const QString& user, const QDateTime& now)
+QStringList noticeBody(const QString& store, const CashBookRow& row, const QString& user, const QDateTime& now)
 {
+    // Every stored text is escaped: descriptions, kinds and names are typed by users.
+    const QString storeName = store.toHtmlEscaped();
     // The head block is the one of every notice.
     QStringList items{mail::notificationBody(storeName, QString(), {}).first()};
     items << u"<p><b>Filial :"_s + storeName + u"</b></p>"_s;
@@ -334,13 +336,13 @@ QStringList noticeBody(const QString& storeName, const CashBookRow& row, const Q
         bool wide;
     };
     const Line lines[] = {
-        {u"Nº Controle : "_s, row.codigoNota, false},
-        {u"Descrição  :"_s, row.descricao, true},
+        {u"Nº Controle : "_s, row.codigoNota.toHtmlEscaped(), false},
+        {u"Descrição  :"_s, row.descricao.toHtmlEscaped(), true},
         {u"Codigo : "_s, br::formatFloat(u"####"_s, row.codigoCliente.toDouble()), false},
         {u"Data:"_s, br::date(row.data), true},
         {credit ? u"Credito R$ : "_s : u"Debito R$ : "_s, br::money(credit ? row.credito : row.debito), false},
-        {u"Especie:"_s, row.especie, true},
-        {u"Usuario:"_s, user, true},
+        {u"Especie:"_s, row.especie.toHtmlEscaped(), true},
+        {u"Usuario:"_s, user.toHtmlEscaped(), true},
     };
     bool grey = true;
     for (const Line& line : lines) {

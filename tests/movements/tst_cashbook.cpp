@@ -121,6 +121,7 @@ private Q_SLOTS:
     // Notices
     void shouldComposeNoticeBodyFromTheRow();
     void shouldLabelDebitRowsInNotice();
+    void shouldEscapeEveryStoredTextInNotice();
     void shouldAddressNotices();
     void shouldSendNoticesOnlyWhenSwitchedOnWithRecipient_data();
     void shouldSendNoticesOnlyWhenSwitchedOnWithRecipient();
@@ -583,6 +584,23 @@ void TestCashBook::shouldLabelDebitRowsInNotice()
     QVERIFY(at > 0);
     QCOMPARE(body.at(at + 3), u"80,00"_s);
     QCOMPARE(body.at(8 + 2 * 8 + 5), QString()); // no customer code: "####" shows nothing
+}
+
+void TestCashBook::shouldEscapeEveryStoredTextInNotice()
+{
+    // given a row whose texts, typed by users, hold markup
+    CashBookRow row;
+    row.codigoNota = u"<i>1"_s;
+    row.descricao = u"<script>x</script>"_s;
+    row.especie = u"A&B"_s;
+    row.credito = 10;
+    const QStringList body =
+        cashbook::noticeBody(u"<b>LOJA</b>"_s, row, u"\"JOSÉ\""_s, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    // then each shows as text
+    for (const QString& escaped : {u"&lt;i&gt;1"_s, u"&lt;script&gt;x&lt;/script&gt;"_s, u"A&amp;B"_s,
+                                   u"&quot;JOSÉ&quot;"_s, u"<p><b>Filial :&lt;b&gt;LOJA&lt;/b&gt;</b></p>"_s})
+        QVERIFY2(body.contains(escaped), qPrintable(escaped));
+    QVERIFY(!body.join(QString()).contains(u"<script>"_s));
 }
 
 void TestCashBook::shouldAddressNotices()
