@@ -39,7 +39,7 @@ void ReportPrinter::Abrir()
     m_open = true;
 }
 
-void ReportPrinter::place(int line, int column, const QString& text, int style)
+void ReportPrinter::place(int line, int column, const QString& text, int style, bool amount)
 {
     if (!m_open) {
         fail(u"Erro #06 - (IMP/IMPF) Relatório não foi aberto..."_s);
@@ -49,7 +49,9 @@ void ReportPrinter::place(int line, int column, const QString& text, int style)
         fail(invalidPositionMessage());
         return;
     }
-    m_buffer.place({m_page, line, column, style, text});
+    PlacedText placed{m_page, line, column, style, text};
+    placed.amount = amount;
+    m_buffer.place(std::move(placed));
     // Pages before the one written on are finished (a text on the current page tells them
     // apart from the last page, which ends at its last line).
     if (m_pageSink && m_page > m_handedOn + 1)
@@ -105,17 +107,27 @@ void ReportPrinter::ImpCentro(int line, int column, const QString& text, int sty
     place(line, centredColumn(column, text, style, FonteTamanhoPadrao), text, style);
 }
 
+namespace {
+
+// The field of a number mask: the width of its first section.
+int fieldWidth(const QString& mask)
+{
+    const qsizetype sections = mask.indexOf(u';');
+    return int(sections < 0 ? mask.size() : sections);
+}
+
+} // namespace
+
 QString ReportPrinter::paddedNumber(double value, const QString& mask)
 {
     const QString text = br::formatFloat(mask, value);
-    const qsizetype sections = mask.indexOf(u';');
-    const qsizetype width = sections < 0 ? mask.size() : sections; // of the first section
+    const qsizetype width = fieldWidth(mask);
     return text.size() < width ? QString(width - text.size(), u' ') + text : text;
 }
 
 void ReportPrinter::ImpNumero(int line, int column, double value, const QString& mask, int style)
 {
-    place(line, column, paddedNumber(value, mask), style);
+    place(line, column, paddedNumber(value, mask), style, true);
 }
 
 void ReportPrinter::NovaPagina()

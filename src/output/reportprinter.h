@@ -78,7 +78,7 @@ public:
     static QString invalidPositionMessage();
 
 private:
-    void place(int line, int column, const QString& text, int style);
+    void place(int line, int column, const QString& text, int style, bool amount = false);
     // Hands on the pages before `page` (all pages when 0).
     void handOnPages(int page);
     bool fail(const QString& message);

@@ -19,10 +19,48 @@ bool before(const PlacedText& a, const PlacedText& b)
 
 } // namespace
 
+std::pair<qsizetype, qsizetype> TextReport::lineRange(int page, int line) const
+{
+    const auto key = [](const PlacedText& t) { return std::pair(t.page, t.line); };
+    const auto first = std::lower_bound(m_texts.cbegin(), m_texts.cend(), std::pair(page, line),
+                                        [&](const PlacedText& t, const std::pair<int, int>& k) { return key(t) < k; });
+    const auto last = std::upper_bound(first, m_texts.cend(), std::pair(page, line),
+                                       [&](const std::pair<int, int>& k, const PlacedText& t) { return k < key(t); });
+    return {first - m_texts.cbegin(), last - m_texts.cbegin()};
+}
+
 void TextReport::place(PlacedText text)
 {
+    if (text.asked == 0)
+        text.asked = text.column;
+    const int page = text.page;
+    const int line = text.line;
     const auto at = std::upper_bound(m_texts.begin(), m_texts.end(), text, before);
     m_texts.insert(at, std::move(text));
+    const auto [first, last] = lineRange(page, line);
+    if (std::any_of(m_texts.cbegin() + first, m_texts.cbegin() + last, [](const PlacedText& t) { return t.amount; }))
+        layOutLine(first, last);
+}
+
+// The columns of a line with amounts, from the columns asked for, left to right.
+void TextReport::layOutLine(qsizetype first, qsizetype last)
+{
+    const auto begin = m_texts.begin() + first;
+    const auto end = m_texts.begin() + last;
+    std::stable_sort(begin, end, [](const PlacedText& a, const PlacedText& b) { return a.asked < b.asked; });
+    int shift = 0;
+    int amountEnd = 0; // the column after the amounts so far
+    for (auto it = begin; it != end; ++it) {
+        int column = it->asked + shift;
+        if (column < amountEnd) {
+            shift += amountEnd - column;
+            column = amountEnd;
+        }
+        it->column = column;
+        if (it->amount)
+            amountEnd = std::max(amountEnd, column + int(it->text.size()));
+    }
+    std::sort(begin, end, before);
 }
 
 void TextReport::dropPagesBefore(int page)

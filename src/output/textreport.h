@@ -31,9 +31,14 @@ enum class Accentuation {
 struct PlacedText {
     int page = 1;
     int line = 1;
-    int column = 1;
+    int column = 1; // where it prints: the column asked for, moved right past a wide amount
     int style = 0;
     QString text;
+    // An amount is never cut: a text of its line that would start inside it (a large amount
+    // printed wider than its field) moves right to the amount's end, and the texts after it
+    // with it.
+    bool amount = false;
+    int asked = 0; // the column asked for (0: `column`)
 };
 
 // A finished character-page report: texts placed by page, line and column, and the page
@@ -49,6 +54,7 @@ public:
     // Kept in order of page, line, column, style and text.
     const QList<PlacedText>& texts() const { return m_texts; }
     void place(PlacedText text);
+
     void clear() { m_texts.clear(); }
     // Removes the texts of the pages before `page`.
     void dropPagesBefore(int page);
@@ -78,6 +84,8 @@ public:
 private:
     using Iterator = QList<PlacedText>::const_iterator;
     std::pair<Iterator, Iterator> pageRange(int page) const;
+    std::pair<qsizetype, qsizetype> lineRange(int page, int line) const;
+    void layOutLine(qsizetype first, qsizetype last);
 
     QList<PlacedText> m_texts;
 };

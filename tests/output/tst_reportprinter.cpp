@@ -41,6 +41,8 @@ private Q_SLOTS:
     void shouldPadNumbersToMaskWidth_data();
     void shouldPadNumbersToMaskWidth();
     void shouldOrderTextsByPositionStyleAndText();
+    void shouldNeverCutAnAmount_data();
+    void shouldNeverCutAnAmount();
     void shouldReportMisuseWithExactTexts_data();
     void shouldReportMisuseWithExactTexts();
     void shouldThrowWithoutMessageSink();
@@ -189,6 +191,42 @@ void TestReportPrinter::shouldOrderTextsByPositionStyleAndText()
     QCOMPARE(order, (QStringList{u"inicio"_s, u"Z"_s, u"A"_s, u"B"_s, u"segunda"_s}));
     // the last text placed at a column cuts off what an earlier one wrote there
     QCOMPARE(p.report().pageLines(1).first(), u"inicB"_s);
+}
+
+void TestReportPrinter::shouldNeverCutAnAmount_data()
+{
+    // Each case places, in order, texts ("T column text") and amounts ("N column value") on
+    // line 1 of a period-report-like line: the amount's field is "###,##0.00" (10 columns).
+    QTest::addColumn<QStringList>("placed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits its field") << QStringList{u"N 3 1234.56"_s, u"T 13 C"_s} << u"    1.234,56C"_s;
+    QTest::newRow("wider than its field: the mark moves")
+        << QStringList{u"N 3 71132756.04"_s, u"T 13 C"_s} << u"  71.132.756,04C"_s;
+    QTest::newRow("mark placed first") << QStringList{u"T 13 C"_s, u"N 3 123456789.12"_s} << u"  123.456.789,12C"_s;
+    QTest::newRow("the texts after it move too")
+        << QStringList{u"N 3 999999999.99"_s, u"T 13 C"_s, u"T 15 nota"_s} << u"  999.999.999,99C nota"_s;
+    QTest::newRow("a text before it stays")
+        << QStringList{u"T 1 TOTAL:"_s, u"N 3 999999999.99"_s} << u"TO999.999.999,99"_s;
+    QTest::newRow("two wide amounts") << QStringList{u"N 1 999999999.99"_s, u"N 11 999999999.99"_s, u"T 21 C"_s}
+                                      << u"999.999.999,99999.999.999,99C"_s;
+}
+
+void TestReportPrinter::shouldNeverCutAnAmount()
+{
+    QFETCH(QStringList, placed);
+    QFETCH(QString, expected);
+    ReportPrinter p;
+    p.TamanhoQteLinhas = 1;
+    p.TamanhoQteColunas = 40;
+    p.Abrir();
+    for (const QString& item : placed) {
+        const QStringList f = item.split(u' ');
+        if (f.at(0) == u"N"_s)
+            p.ImpNumero(1, f.at(1).toInt(), f.at(2).toDouble(), u"###,##0.00"_s, 0);
+        else
+            p.Imp(1, f.at(1).toInt(), f.at(2));
+    }
+    QCOMPARE(p.report().pageLines(1).first(), expected);
 }
 
 void TestReportPrinter::shouldReportMisuseWithExactTexts_data()

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void shouldPlaceTheTotalsByThePageRule_data();
     void shouldPlaceTheTotalsByThePageRule();
     void shouldNeverPlaceALinePastThePageEnd();
+    void shouldPrintLargeAmountsWhole_data();
+    void shouldPrintLargeAmountsWhole();
     void shouldPrintAlikeReadInPiecesOfAnySize_data();
     void shouldPrintAlikeReadInPiecesOfAnySize();
     void shouldEditTheFirstBalanceRowOrAddOne();
@@ -199,6 +201,33 @@ void TestPeriodReport::shouldPlaceTheTotalsByThePageRule()
     const QString caption = r.pageLines(totals.page).value(6);
     QCOMPARE(caption.startsWith(u"DATA        TIPO"_s), totalsHeader);
     QCOMPARE(r.pageCount(), pages);
+}
+
+void TestPeriodReport::shouldPrintLargeAmountsWhole_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("71 millions") << 71132756.04 << u"71.132.756,04"_s;
+    QTest::newRow("123 millions") << 123456789.12 << u"123.456.789,12"_s;
+    QTest::newRow("the largest") << 999999999.99 << u"999.999.999,99"_s;
+}
+
+void TestPeriodReport::shouldPrintLargeAmountsWhole()
+{
+    // given a day with one very large cash entry
+    QFETCH(double, amount);
+    QFETCH(QString, printed);
+    QCOMPARE(
+        m_db.exec(u"INSERT INTO caixa (Data, es, Condicao, especie, Descricao, Credito, Debito, CodigoNota) "
+                  "VALUES ('2026-03-02', 'E', 'DINHEIRO', 'DINHEIRO', 'VENDA', %1, 0, '1')"_s.arg(amount, 0, 'f', 2)),
+        QString());
+    // when the period is printed
+    const QString text = print({QDate(2026, 3, 2), QDate(2026, 3, 2)}, false).toText();
+    // then the amount shows whole wherever it is printed, its mark after it
+    QVERIFY2(text.contains(u"TOTAL ENTRADAS......:"_s), qPrintable(text));
+    for (const QString& line : text.split(u"\r\n"_s))
+        if (line.contains(u"TOTAL ENTRADAS"_s) || line.contains(u"TOTAL DE DINHEIRO"_s))
+            QVERIFY2(line.endsWith(printed + u'C'), qPrintable(line));
 }
 
 void TestPeriodReport::shouldNeverPlaceALinePastThePageEnd()
