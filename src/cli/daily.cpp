@@ -24,7 +24,7 @@ int resumo(Context& c)
         return 1;
     const DailySummaryResult r = DailySummary(*c.dm, c.dm->reportsConnection()).compute(day);
     if (r.refused) {
-        c.messages.show(MessageSink::Kind::Information, DailySummary::refusedTitle(), DailySummary::refusedMessage());
+        c.messages.show(MessageSink::Kind::Information, DailySummary::refusedTitle(), r.refusalMessage());
         return 1;
     }
     QTextStream out(stdout);

@@ -41,6 +41,11 @@ PrintedReport PrintedReport::fromResult(const DailyReportResult& result, const Q
     return p;
 }
 
+QString CashClosing::futureMessage(const QDate& today)
+{
+    return u"A data do fechamento é posterior a hoje. Escolha uma data até %1."_s.arg(br::date(today));
+}
+
 QString CashClosing::noReportMessage()
 {
     return u"Imprima primeiro o relatório do caixa desta data e deste turno: o fechamento grava os totais dele "
@@ -174,6 +179,10 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
     Result r;
     if (!messages.ask(confirmTitle(), confirmQuestion())) {
         r.outcome = Outcome::Cancelled;
+        return r;
+    }
+    if (day > m_dm.clock().today()) {
+        messages.warning(futureMessage(m_dm.clock().today()));
         return r;
     }
     m_report.warnPendingFiscalDocuments(day);

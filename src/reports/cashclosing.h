@@ -83,6 +83,7 @@ public:
     static QString sentTitle() { return QStringLiteral("Atenção"); }
     static QString sentMessage() { return QStringLiteral("A Messagem Foi Enviada com Sucesso"); }
     static QString noReportMessage();
+    static QString futureMessage(const QDate& today);
     static QString changedReportMessage(const QString& file);
 
     static const QString SqlOpenSession;

@@ -1,5 +1,6 @@
 #include "dailysummary.h"
 
+#include "base/brformat.h"
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/moneykinds.h"
@@ -175,9 +176,24 @@ QList<SalesLine> salesLines(DbConnection& db, const QString& name, const QString
 
 } // namespace
 
+QString DailySummary::futureMessage(const QDate& today)
+{
+    return u"A data do resumo é posterior a hoje. Escolha uma data até %1."_s.arg(br::date(today));
+}
+
+QString DailySummaryResult::refusalMessage() const
+{
+    return future ? DailySummary::futureMessage(row.DATAFECHA) : DailySummary::refusedMessage();
+}
+
 DailySummaryResult DailySummary::compute(const QDate& day)
 {
     DailySummaryResult r;
+    if (day > m_dm.clock().today()) {
+        r.refused = r.future = true;
+        r.row.DATAFECHA = m_dm.clock().today();
+        return r;
+    }
     m_reads.transaction(u"resumo do caixa"_s, [&] {
         r = {};
         emptyWorkTables();

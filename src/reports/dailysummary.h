@@ -27,7 +27,9 @@ struct SalesLine {
 };
 
 struct DailySummaryResult {
-    bool refused = false; // the day is earlier than the one already summarised
+    bool refused = false; // the day is earlier than the one already summarised, or after today
+    bool future = false;  // refused: the day is after today
+    QString refusalMessage() const;
     SummaryRow row;
     double diferencaTroca = 0;   // CurrencyEdit11
     double recebidoDinheiro = 0; // CurrencyEdit4
@@ -53,6 +55,8 @@ public:
     DailySummaryResult compute(const QDate& day);
 
     static QString refusedMessage() { return QStringLiteral("Caixa já fechado."); }
+    // A summary stored for a later day would refuse every day before it.
+    static QString futureMessage(const QDate& today);
     static QString refusedTitle() { return QStringLiteral("Informação"); }
 
     static const QString SqlLastSummary;

@@ -474,22 +474,28 @@ void TestCashClosing::shouldStopBeforeClosing_data()
 {
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("turno");
+    QTest::addColumn<QDate>("day");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("not confirmed") << false << u"TARDE"_s << QStringList();
-    QTest::newRow("no shift") << true << QString()
+    QTest::newRow("not confirmed") << false << u"TARDE"_s << kDay << QStringList();
+    QTest::newRow("no shift") << true << QString() << kDay
                               << QStringList{u"Turmo Não foi Selecionado, Por Favor Selecione !!!"_s};
+    QTest::newRow("a day after today")
+        << true << u"TARDE"_s << kNow.date().addDays(1)
+        << QStringList{u"A data do fechamento é posterior a hoje. Escolha uma data até %1."_s.arg(
+               kNow.date().toString(u"dd/MM/yyyy"_s))};
 }
 
 void TestCashClosing::shouldStopBeforeClosing()
 {
     QFETCH(bool, answer);
     QFETCH(QString, turno);
+    QFETCH(QDate, day);
     QFETCH(QStringList, messages);
     auto dm = makeDm();
     QVERIFY(printReport(*dm));
     m_messages.answers = {answer};
 
-    const Closing c = closeInWindow(*dm, kDay, turno);
+    const Closing c = closeInWindow(*dm, day, turno);
 
     QCOMPARE(m_messages.questions, QStringList{u"Exclusão|Confirma o Fechamento do Caixa?"_s});
     QCOMPARE(m_messages.texts(), messages);

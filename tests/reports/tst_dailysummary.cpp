@@ -39,6 +39,7 @@ private Q_SLOTS:
     void shouldClassifyTheDayByKindOfMoney_data();
     void shouldClassifyTheDayByKindOfMoney();
     void shouldReplaceTheStoredRowAndRefuseAnEarlierDay();
+    void shouldRefuseADayAfterTodayAndKeepTodayOpen();
     void shouldCarryANoteThatIsNotANumberAsNull();
     void shouldFillTheItemAndReceiptWorkTables();
 
@@ -157,6 +158,21 @@ void TestDailySummary::shouldReplaceTheStoredRowAndRefuseAnEarlierDay()
 
     QVERIFY(!summary.compute(kDay.addDays(1)).refused);
     QCOMPARE(m_db.scalar(u"SELECT DATAFECHA FROM `%1`.fechamentocaixa"_s.arg(m_db.name())).toDate(), kDay.addDays(1));
+}
+
+void TestDailySummary::shouldRefuseADayAfterTodayAndKeepTodayOpen()
+{
+    // given the clock's today, 06/03/2026
+    auto dm = makeDm();
+    DailySummary summary(*dm);
+    // when a later day is summarised
+    const DailySummaryResult future = summary.compute(QDate(2062, 12, 11));
+    // then it is refused with its reason, nothing is stored, and today can still be summarised
+    QVERIFY(future.refused);
+    QCOMPARE(future.refusalMessage(), u"A data do resumo é posterior a hoje. Escolha uma data até 06/03/2026."_s);
+    QCOMPARE(count(u"fechamentocaixa"_s), 0);
+    QVERIFY(!summary.compute(m_clock.today()).refused);
+    QCOMPARE(count(u"fechamentocaixa"_s), 1);
 }
 
 void TestDailySummary::shouldCarryANoteThatIsNotANumberAsNull()

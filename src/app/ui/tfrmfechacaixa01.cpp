@@ -232,7 +232,7 @@ void TFrmfechacaixa01::BitBtn1Click()
     if (r.refused) {
         for (QLineEdit* e : {ui->CurrencyEdit1, ui->CurrencyEdit2, ui->CurrencyEdit4, ui->CurrencyEdit11})
             e->setText(shownOutside(0));
-        m_dm.messages().information(DailySummary::refusedTitle(), DailySummary::refusedMessage());
+        m_dm.messages().information(DailySummary::refusedTitle(), r.refusalMessage());
         ui->DTI->setFocus();
         return;
     }
