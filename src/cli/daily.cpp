@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <QTextStream>
 
@@ -64,16 +65,18 @@ int diario(Context& c)
                                      : tipo == u"turno-detalhado"_s ? report.detailedShift(day, turno)
                                      : tipo == u"turno-resumido"_s  ? report.summarizedShift(day, turno)
                                                                     : report.detailedGeneral(day, turno);
-    if (!result.printed || !QFileInfo::exists(result.textFile)) {
+    if (!result.printed) {
         c.messages.show(MessageSink::Kind::Error, QString(), u"Nenhum relatório foi gravado."_s);
         return 1;
     }
     QString written = result.textFile;
     if (c.options.has(u"saida"_s)) {
+        // This run's bytes, never the shared text file, which another run may have replaced.
         written = c.options.value(u"saida"_s);
-        QFile::remove(written);
-        if (!QFile::copy(result.textFile, written)) {
-            c.messages.show(MessageSink::Kind::Error, QString(), u"Não foi possível gravar %1."_s.arg(written));
+        QSaveFile out(written);
+        if (!out.open(QIODevice::WriteOnly) || out.write(result.text) != result.text.size() || !out.commit()) {
+            c.messages.show(MessageSink::Kind::Error, QString(),
+                            u"Não foi possível gravar %1: %2"_s.arg(written, out.errorString()));
             return 1;
         }
     }

@@ -160,10 +160,14 @@ QByteArray MailMessage::toMime(const QDateTime& date) const
     m += "This is a multi-part message in MIME format.\r\n";
     m += "--" + boundary + "\r\n" + htmlPart;
     for (const auto& a : attachments) {
-        QFile f(a.fileName);
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error(
-                u"Não foi possível ler o anexo %1: %2"_s.arg(a.fileName, f.errorString()).toStdString());
+        QByteArray content = a.content;
+        if (content.isEmpty()) {
+            QFile f(a.fileName);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error(
+                    u"Não foi possível ler o anexo %1: %2"_s.arg(a.fileName, f.errorString()).toStdString());
+            content = f.readAll();
+        }
         const QByteArray name = mail::encodeHeader(QFileInfo(a.fileName).fileName());
         m += "--" + boundary + "\r\n";
         m += "Content-Type: application/octet-stream; name=\"" + name + "\"\r\n";
@@ -172,7 +176,7 @@ QByteArray MailMessage::toMime(const QDateTime& date) const
             m += "Content-Description: " + mail::encodeHeader(a.description) + "\r\n";
         m += QByteArray(a.inlineDisposition ? "Content-Disposition: inline" : "Content-Disposition: attachment") +
              "; filename=\"" + name + "\"\r\n\r\n";
-        m += base64Lines(f.readAll());
+        m += base64Lines(content);
     }
     m += "--" + boundary + "--\r\n";
     return m;

@@ -19,6 +19,8 @@ struct MailAttachment {
     QString fileName;
     QString description;
     bool inlineDisposition = false;
+    // The attached bytes; empty: the file's, read when the mail is composed.
+    QByteArray content;
 };
 
 // One mail as the callers fill it: HTML body lines, recipients, at most one attachment.

@@ -35,9 +35,7 @@ PrintedReport PrintedReport::fromResult(const DailyReportResult& result, const Q
     p.turno = turno;
     p.totals = result.totals;
     p.textFile = result.textFile;
-    QFile f(result.textFile);
-    if (f.open(QIODevice::ReadOnly))
-        p.text = f.readAll();
+    p.text = result.text;
     return p;
 }
 
@@ -128,7 +126,8 @@ MailMessage CashClosing::closingMail(const PrintedReport& report) const
     m.body << u"<p style=\"color:#000000; background-color:#e2fd03;\"><b>Fechamento do Caixa : "_s +
                   br::time(now.time()) + u" - "_s + br::date(now.date()) + u" - "_s + store + u"</b></p>"_s;
     m.body << u"<table>"_s << u"</table>"_s << u"<br />"_s << u"</body>\r\n</html>\r\n"_s;
-    m.attachments = {{report.textFile, u"Relatorio do Caixa"_s, true}};
+    // The bytes of the report this closing checked: the file may be another run's by now.
+    m.attachments = {{report.textFile, u"Relatorio do Caixa"_s, true, report.text}};
     return m;
 }
 

@@ -107,13 +107,18 @@ void DailyResultsReport::finish(int lastSectionEnd, const QDate& day, DailyRepor
 void DailyResultsReport::end(const QDate& day, DailyReportResult& result, bool withButton)
 {
     result.textFile = textPath(m_dm.settings().TEMPCAIXA);
-    QFile::remove(result.textFile);
     m_printer.PortaComunicacao = result.textFile;
-    m_printer.GravarTexto(result.textFile);
+    // Written whole under another name and renamed over the file: another report being
+    // written at the same time never mixes with this one, and a failure leaves no old report
+    // behind as if it were this one.
+    const bool written = m_printer.GravarTexto(result.textFile);
+    if (!written)
+        QFile::remove(result.textFile);
     if (m_onPrinted)
         m_onPrinted(day, withButton);
-    result.printed = true;
     result.report = cashreport::close(m_printer);
+    result.text = result.report.toText().toUtf8();
+    result.printed = written;
 }
 
 QString DailyResultsReport::textPath(const QString& tempcaixa)

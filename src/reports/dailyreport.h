@@ -85,8 +85,9 @@ struct ReceivableLine {
 
 // What a report produced.
 struct DailyReportResult {
-    bool printed = false;
+    bool printed = false; // made and its text file written
     QString textFile;
+    QByteArray text; // what was written to the text file
     DailyTotals totals;
     TextReport report;
 };

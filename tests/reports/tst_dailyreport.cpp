@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -60,12 +63,17 @@ private Q_SLOTS:
     void shouldResolveOneTextPath();
     void shouldPrintFromTheWindow();
     void shouldWriteTheSameTextFromTheCommandLine();
+    void shouldWriteEachRunsOwnReportWhenRunTogether();
+    void shouldFailWithoutHandingOnAnOldReport();
     void shouldAskBeforeTheSummarizedReport();
     void shouldBoundShiftReportsByTheShiftWindow();
     void shouldCreateTheReportIndexesWithTheTables();
 
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral, const QByteArray& local = {});
+    // Admin.ini of the command-line tool on the test database; returns its path.
+    QString writeToolIni();
+    static QString tool() { return QCoreApplication::applicationDirPath() + u"/../bin/caixa-relatorio"_s; }
 
     TestDatabase m_db{u"dailyreport"_s};
     QTemporaryDir m_dir;
@@ -403,7 +411,7 @@ void TestDailyReport::shouldPrintFromTheWindow()
     }
 }
 
-void TestDailyReport::shouldWriteTheSameTextFromTheCommandLine()
+QString TestDailyReport::writeToolIni()
 {
     const ConnectionSettings c = m_db.settings();
     const QByteArray connection = "SERVIDOR=" + c.SERVIDOR.toUtf8() + "\nPORTA=" + QByteArray::number(c.PORTA) +
@@ -412,12 +420,19 @@ void TestDailyReport::shouldWriteTheSameTextFromTheCommandLine()
     const QString ini = m_dir.filePath(u"Admin.ini"_s);
     {
         QFile f(ini);
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
         f.write("[LOCAL]\n" + connection + "FILTRORELATORIOFISCAL=N\n[LOJA]\n" + connection + "[EMAIL]\n" + connection +
                 "[GERAL]\nRELATORIOPRODUTOSVENDIDOS=N\nRELATORIOVENDASVENDEDOR=N\nENTRADAPRODUTOS=N\n"
                 "RELATORIORECEBERENTRADADIA=N\nRELATORIORECEBERNODIA=N\nTEMPCAIXA=" +
                 m_dir.path().toUtf8() + "\n");
     }
+    return ini;
+}
+
+void TestDailyReport::shouldWriteTheSameTextFromTheCommandLine()
+{
+    const QString ini = writeToolIni();
     const QString out = m_dir.filePath(u"copia.txt"_s);
     QProcess tool;
     tool.start(QCoreApplication::applicationDirPath() + u"/../bin/caixa-relatorio"_s,
@@ -453,6 +468,64 @@ void TestDailyReport::shouldWriteTheSameTextFromTheCommandLine()
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 2);
     QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(u"Data inválida"_s));
+
+    // --saida may name the report's own text file
+    const QString own = DailyResultsReport::textPath(m_dir.path());
+    tool.start(QCoreApplication::applicationDirPath() + u"/../bin/caixa-relatorio"_s,
+               {u"diario"_s, u"--data"_s, u"2026-03-05"_s, u"--turno"_s, u"TARDE"_s, u"--ini"_s, ini, u"--saida"_s, own,
+                u"--usuario"_s, u"GERENTE"_s});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(readFile(own).split('\n').size(),
+             readFile(QStringLiteral(CAIXA_SOURCE_DIR "/tests/data/reports/diario_N.txt")).split('\n').size());
+}
+
+void TestDailyReport::shouldWriteEachRunsOwnReportWhenRunTogether()
+{
+    // given four reports of different days run at once, through the one text file, three times
+    const QString ini = writeToolIni();
+    const QStringList days = {u"2026-03-02"_s, u"2026-03-03"_s, u"2026-03-04"_s, u"2026-03-05"_s};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString& day : days) {
+            auto& run = runs.emplace_back(std::make_unique<QProcess>());
+            run->start(tool(), {u"diario"_s, u"--data"_s, day, u"--turno"_s, u"TARDE"_s, u"--ini"_s, ini, u"--saida"_s,
+                                m_dir.filePath(day + u".txt"_s), u"--usuario"_s, u"GERENTE"_s});
+        }
+        // then each --saida holds the report of its own day
+        for (qsizetype i = 0; i < days.size(); ++i) {
+            QVERIFY(runs[i]->waitForFinished(60000));
+            QCOMPARE(runs[i]->exitCode(), 0);
+            const QList<QByteArray> lines = readFile(m_dir.filePath(days[i] + u".txt"_s)).split('\n');
+            QVERIFY(lines.size() > 2);
+            const QDate day = QDate::fromString(days[i], Qt::ISODate);
+            QVERIFY2(lines[1].endsWith("-Movimento:" + day.toString(u"dd/MM/yyyy"_s).toLatin1() + "\r"),
+                     lines[1].constData());
+        }
+    }
+}
+
+void TestDailyReport::shouldFailWithoutHandingOnAnOldReport()
+{
+    // given a text file that cannot be replaced (a folder stands in its place)
+    const QString ini = writeToolIni();
+    const QString own = DailyResultsReport::textPath(m_dir.path());
+    QFile::remove(own);
+    QVERIFY(QDir().mkpath(own));
+    const QString out = m_dir.filePath(u"nao-gravado.txt"_s);
+    // when the report is asked for
+    QProcess run;
+    run.start(tool(), {u"diario"_s, u"--data"_s, u"2026-03-05"_s, u"--turno"_s, u"TARDE"_s, u"--ini"_s, ini,
+                       u"--saida"_s, out, u"--usuario"_s, u"GERENTE"_s});
+    QVERIFY(run.waitForFinished(60000));
+    QDir(own).removeRecursively();
+    // then it says so and ends in failure, with nothing written
+    const QString error = QString::fromUtf8(run.readAllStandardError());
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(error.contains(u"Erro na abertura do arquivo"_s), qPrintable(error));
+    QVERIFY2(error.contains(u"Nenhum relatório foi gravado."_s), qPrintable(error));
+    QVERIFY(!QString::fromUtf8(run.readAllStandardOutput()).contains(u"Relatório gravado"_s));
+    QVERIFY(!QFile::exists(out));
 }
 
 void TestDailyReport::shouldAskBeforeTheSummarizedReport()
