@@ -103,6 +103,7 @@ void DbConnection::open()
     // per-connection work tables and an open transaction without anybody noticing.
     db.setConnectOptions(
         u"MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=600;MYSQL_OPT_WRITE_TIMEOUT=600"_s.arg(m_timeout));
+    m_lostTables.unite(m_madeTables);
     m_madeTables.clear();
     if (!db.open())
         throw DbError(u"conexão %1"_s.arg(m_name), db.lastError());
@@ -172,11 +173,49 @@ bool namesTable(const QString& sql, const QString& name)
 
 } // namespace
 
+namespace {
+
+// A statement named a work table the connection lost: what was in it is gone.
+class WorkTablesLost : public DbError {
+public:
+    WorkTablesLost(const QString& statement, const QString& table)
+        : DbError(statement,
+                  u"A conexão com o banco de dados caiu no meio do cálculo e a tabela de trabalho %1 se perdeu. "
+                  "Nada foi mostrado do cálculo incompleto: faça-o de novo."_s.arg(table))
+    {
+    }
+};
+
+} // namespace
+
+void DbConnection::withWorkTables(const QString& name, const std::function<void()>& body,
+                                  const std::function<void()>& restart)
+{
+    constexpr int kRuns = 3;
+    for (int run = 1;; ++run) {
+        m_lostTables.clear(); // a new computation makes its tables anew
+        try {
+            body();
+            return;
+        } catch (const WorkTablesLost& e) {
+            if (run == kRuns)
+                throw DbError(name, e.sqlError().text());
+        }
+        if (restart)
+            restart();
+    }
+}
+
 void DbConnection::makeSessionTables(const QString& sql)
 {
     for (const QString& name : std::as_const(m_sessionTables)) {
         if (m_madeTables.contains(name) || !namesTable(sql, name))
             continue;
+        if (m_lostTables.contains(name)) {
+            // Once: the next computation starts with an empty table as usual.
+            m_lostTables.clear();
+            throw WorkTablesLost(u"tabela de trabalho "_s + name, name);
+        }
         // Marked first: the statements below name the table too.
         m_madeTables.insert(name);
         const QString statement = u"tabela de trabalho "_s + name;
@@ -215,6 +254,8 @@ void DbConnection::makeSessionTables(const QString& sql)
 
 QSqlQuery DbConnection::run(const QString& statement, const QString& sql, const Binds& binds)
 {
+    if (m_beforeStatement)
+        m_beforeStatement(++m_statements);
     makeSessionTables(sql);
     QSqlDatabase db = database();
     const auto again = [&] { return run(statement, sql, binds); };

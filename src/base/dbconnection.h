@@ -102,6 +102,23 @@ public:
     void setSessionTables(const QStringList& names) { m_sessionTables = names; }
     bool hasSessionTable(const QString& name) const { return m_madeTables.contains(name); }
 
+    // Runs a computation that fills work tables and reads them back as one unit. A lost
+    // connection takes its work tables with it: when a statement of the computation names a
+    // work table the connection lost on the way, the computation runs again from the start,
+    // after `restart` (which undoes what it made outside the database), up to three times;
+    // then it fails. Outside such a unit, that statement fails with a message: it never reads
+    // an empty new table in place of the lost one.
+    void withWorkTables(const QString& name, const std::function<void()>& body,
+                        const std::function<void()>& restart = {});
+
+    // Tests: called with the statement's number (from 1, counted from the hook's setting)
+    // before each statement runs, to drop the connection at a chosen point.
+    void setBeforeStatementHook(std::function<void(int)> hook)
+    {
+        m_beforeStatement = std::move(hook);
+        m_statements = 0;
+    }
+
     static bool isConnectionLoss(const QSqlError& error);
     static QString qtConnectionName(const QString& name);
 
@@ -123,5 +140,8 @@ private:
     bool m_commitUncertain = false;
     QStringList m_sessionTables;
     QSet<QString> m_madeTables;
+    QSet<QString> m_lostTables; // made before the connection was last opened again
+    std::function<void(int)> m_beforeStatement;
+    int m_statements = 0;
     QHash<QString, QString> m_tableDefinitions; // CREATE TEMPORARY TABLE text, per table
 };

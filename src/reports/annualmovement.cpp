@@ -93,24 +93,27 @@ AnnualMovementResult AnnualMovement::compute(const QDate& dataI, const QDate& da
     const Filial filial = m_dm.tbFilial();
     DbConnection& db = m_dm.reportsConnection();
     AnnualMovementResult r;
-    // Emptied inside the unit: a failure leaves the previous result whole.
-    db.transaction(u"movimentação anual"_s, [&] {
-        r = {};
-        db.query(u"resumo"_s, SqlEmptyResumo);
-        db.query(u"resumoanual"_s, SqlEmptyResumoAnual);
-        db.query(u"resumoanualcaixa"_s, SqlEmptyResumoAnualCaixa);
-        db.query(u"MyReceber"_s, SqlResumo,
-                 {{u":codigoFilial"_s, filial.codigo},
-                  {u":filial"_s, filial.nome},
-                  {u":DataI"_s, dataI},
-                  {u":DataF"_s, dataF}});
-        QSqlQuery total = db.query(u"total do período"_s, SqlTotal);
-        if (total.next()) {
-            r.rows = total.value(0).toInt();
-            r.total = total.value(1).toDouble();
-        }
-        db.query(u"tbQIndiv"_s, SqlResumoAnual);
-        db.query(u"MyResumoAnual"_s, SqlResumoAnualCaixa);
+    // Emptied inside the unit: a failure leaves the previous result whole. The work tables are
+    // read by the annual table afterwards: a loss before that fails it with a message.
+    db.withWorkTables(u"movimentação anual"_s, [&] {
+        db.transaction(u"movimentação anual"_s, [&] {
+            r = {};
+            db.query(u"resumo"_s, SqlEmptyResumo);
+            db.query(u"resumoanual"_s, SqlEmptyResumoAnual);
+            db.query(u"resumoanualcaixa"_s, SqlEmptyResumoAnualCaixa);
+            db.query(u"MyReceber"_s, SqlResumo,
+                     {{u":codigoFilial"_s, filial.codigo},
+                      {u":filial"_s, filial.nome},
+                      {u":DataI"_s, dataI},
+                      {u":DataF"_s, dataF}});
+            QSqlQuery total = db.query(u"total do período"_s, SqlTotal);
+            if (total.next()) {
+                r.rows = total.value(0).toInt();
+                r.total = total.value(1).toDouble();
+            }
+            db.query(u"tbQIndiv"_s, SqlResumoAnual);
+            db.query(u"MyResumoAnual"_s, SqlResumoAnualCaixa);
+        });
     });
     return r;
 }

@@ -29,24 +29,39 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
         emptyWorkTable();
         return result;
     }
-    const DailyForm form = formSetting();
-    const QList<WorkRow> work = detailedRows(day, *shift, form);
-    DailyTotals& t = result.totals;
-    QList<ReceivableLine> crediario;
-    addDetailedTotals(t, work, day, *shift, form, &crediario);
-    double dayChange = 0;
-    if (form == DailyForm::F)
-        dayChange = m_db.scalar(u"troco do dia"_s, dailysql::kSqlDayChange, {{u":data"_s, day}}).toDouble();
+    whole(result, [&] {
+        const DailyForm form = formSetting();
+        const QList<WorkRow> work = detailedRows(day, *shift, form);
+        DailyTotals& t = result.totals;
+        QList<ReceivableLine> crediario;
+        addDetailedTotals(t, work, day, *shift, form, &crediario);
+        double dayChange = 0;
+        if (form == DailyForm::F)
+            dayChange = m_db.scalar(u"troco do dia"_s, dailysql::kSqlDayChange, {{u":data"_s, day}}).toDouble();
 
-    const bool a = form == DailyForm::A;
-    setUpPage(a ? FontPitch::S20cpp : FontPitch::S10cpp);
-    header(day, 73, true);
-    const MovementLayout layout = a ? MovementLayout{6, 8, 14, 9, true} : MovementLayout{5, 6, 12, 10, false};
-    const int lastMovement = movementLines(work, form, layout, a ? k20 : kBold);
-    const int sectionsStart = summary(lastMovement + 2, t, form, dayChange);
-    const int last = printSections(sectionsStart, {day, *shift, form, 73}, crediario, t.crediarioDia);
-    finish(last, day, result, true);
+        const bool a = form == DailyForm::A;
+        setUpPage(a ? FontPitch::S20cpp : FontPitch::S10cpp);
+        header(day, 73, true);
+        const MovementLayout layout = a ? MovementLayout{6, 8, 14, 9, true} : MovementLayout{5, 6, 12, 10, false};
+        const int lastMovement = movementLines(work, form, layout, a ? k20 : kBold);
+        const int sectionsStart = summary(lastMovement + 2, t, form, dayChange);
+        const int last = printSections(sectionsStart, {day, *shift, form, 73}, crediario, t.crediarioDia);
+        finish(last, day, result, true);
+    });
     return result;
+}
+
+// A report fills its work tables and reads them back as one unit: when the connection was lost
+// on the way, it is made again from the start.
+void DailyResultsReport::whole(DailyReportResult& result, const std::function<void()>& body)
+{
+    m_db.withWorkTables(
+        u"relatório do caixa"_s,
+        [&] {
+            result = {};
+            body();
+        },
+        [&] { m_printer.Descartar(); });
 }
 
 // The work rows of the detailed general report, listed in note order.
@@ -103,21 +118,23 @@ DailyReportResult DailyResultsReport::summarizedGeneral(const QDate& day, const 
     const auto shift = start(day, turno);
     if (!shift)
         return result;
-    emptyWorkTable();
-    const QList<WorkRow> work = fillWorkTable(
-        readCash(u"MyCaixa"_s, dailysql::kSqlCashOfTheDay, {{u":Datai"_s, day}, {u":Dataf"_s, day}}), DailyForm::N);
-    DailyTotals& t = result.totals;
-    for (const WorkRow& w : work)
-        t.add(w, DailyForm::N);
-    t.discounts = discounts(day, shift->controle, SqlDiscounts);
-    t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia);
+    whole(result, [&] {
+        emptyWorkTable();
+        const QList<WorkRow> work = fillWorkTable(
+            readCash(u"MyCaixa"_s, dailysql::kSqlCashOfTheDay, {{u":Datai"_s, day}, {u":Dataf"_s, day}}), DailyForm::N);
+        DailyTotals& t = result.totals;
+        for (const WorkRow& w : work)
+            t.add(w, DailyForm::N);
+        t.discounts = discounts(day, shift->controle, SqlDiscounts);
+        t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia);
 
-    setUpPage(FontPitch::S20cpp);
-    header(day, 57, false);
-    printGeneralSummary(t);
-    m_printer.Imp(51, 1, u" "_s);
-    m_printer.TamanhoQteLinhas = 56;
-    end(day, result, false);
+        setUpPage(FontPitch::S20cpp);
+        header(day, 57, false);
+        printGeneralSummary(t);
+        m_printer.Imp(51, 1, u" "_s);
+        m_printer.TamanhoQteLinhas = 56;
+        end(day, result, false);
+    });
     return result;
 }
 
@@ -130,19 +147,21 @@ DailyReportResult DailyResultsReport::detailedShift(const QDate& day, const QStr
     emptyWorkTable();
     if (m_dm.settings().FILTRORELATORIOFISCAL != u"A"_s)
         return result;
-    DailyTotals& t = result.totals;
-    QList<WorkRow> listed;
-    shiftTotals(t, day, *shift, &listed);
-    QList<ReceivableLine> crediario;
-    t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia, &crediario);
+    whole(result, [&] {
+        DailyTotals& t = result.totals;
+        QList<WorkRow> listed;
+        shiftTotals(t, day, *shift, &listed);
+        QList<ReceivableLine> crediario;
+        t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia, &crediario);
 
-    setUpPage(FontPitch::S20cpp);
-    header(day, 57, true);
-    // Its movement lines are labelled as form A's, its totals laid out as form N's.
-    const int lastMovement = movementLines(listed, DailyForm::A, {6, 7, 13, 9, true}, k20);
-    const int sectionsStart = summary(lastMovement + 2, t, DailyForm::N, 0, true);
-    const int last = printSections(sectionsStart, {day, *shift, DailyForm::Shift, 57}, crediario, t.crediarioDia);
-    finish(last, day, result, true);
+        setUpPage(FontPitch::S20cpp);
+        header(day, 57, true);
+        // Its movement lines are labelled as form A's, its totals laid out as form N's.
+        const int lastMovement = movementLines(listed, DailyForm::A, {6, 7, 13, 9, true}, k20);
+        const int sectionsStart = summary(lastMovement + 2, t, DailyForm::N, 0, true);
+        const int last = printSections(sectionsStart, {day, *shift, DailyForm::Shift, 57}, crediario, t.crediarioDia);
+        finish(last, day, result, true);
+    });
     return result;
 }
 
@@ -158,18 +177,20 @@ DailyReportResult DailyResultsReport::summarizedShift(const QDate& day, const QS
             m_onPrinted(day, true);
         return result;
     }
-    DailyTotals& t = result.totals;
-    shiftTotals(t, day, *shift, nullptr);
-    t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia);
+    whole(result, [&] {
+        DailyTotals& t = result.totals;
+        shiftTotals(t, day, *shift, nullptr);
+        t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia);
 
-    setUpPage(FontPitch::S20cpp);
-    header(day, 57, false);
-    printShiftSummary(t);
-    int next = 44;
-    // "M" prints the group totals the last detailed report left in the work table.
-    if (m_dm.settings().RELATORIOPRODUTOGRUPO == u"M"_s)
-        next = groupSection(44, DailyForm::Shift, 57, 0);
-    m_printer.TamanhoQteLinhas = next + 5;
-    end(day, result, true);
+        setUpPage(FontPitch::S20cpp);
+        header(day, 57, false);
+        printShiftSummary(t);
+        int next = 44;
+        // "M" prints the group totals the last detailed report left in the work table.
+        if (m_dm.settings().RELATORIOPRODUTOGRUPO == u"M"_s)
+            next = groupSection(44, DailyForm::Shift, 57, 0);
+        m_printer.TamanhoQteLinhas = next + 5;
+        end(day, result, true);
+    });
     return result;
 }

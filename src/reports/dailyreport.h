@@ -171,6 +171,7 @@ private:
 
     // Checks and shift shared by the reports; nullopt when the report must not go on.
     std::optional<ShiftWindow> start(const QDate& day, const QString& turno);
+    void whole(DailyReportResult& result, const std::function<void()>& body);
     void setUpPage(FontPitch pitch);
     DailyForm formSetting() const;
     void header(const QDate& day, int rule, bool detailed);

@@ -194,23 +194,27 @@ DailySummaryResult DailySummary::compute(const QDate& day)
         r.row.DATAFECHA = m_dm.clock().today();
         return r;
     }
-    m_reads.transaction(u"resumo do caixa"_s, [&] {
-        r = {};
-        emptyWorkTables();
-        QSqlQuery last = m_dm.MyConnection1().query(u"fechamentocaixa"_s, SqlLastSummary);
-        if (last.last() && day < last.value(u"DATAFECHA"_s).toDate()) {
-            r.refused = true;
+    // The work tables are filled and read back as one unit: after a lost connection the whole
+    // summary is made again.
+    m_reads.withWorkTables(u"resumo do caixa"_s, [&] {
+        m_reads.transaction(u"resumo do caixa"_s, [&] {
+            r = {};
+            emptyWorkTables();
+            QSqlQuery last = m_dm.MyConnection1().query(u"fechamentocaixa"_s, SqlLastSummary);
+            if (last.last() && day < last.value(u"DATAFECHA"_s).toDate()) {
+                r.refused = true;
+                return;
+            }
+            const DayTally tally = readDay(m_reads, day);
+            fillWorkTables(day);
+            summarise(r, day, tally);
+        });
+        if (r.refused)
             return;
-        }
-        const DayTally tally = readDay(m_reads, day);
-        fillWorkTables(day);
-        summarise(r, day, tally);
+        store(r.row);
+        r.aVista = salesLines(m_reads, u"VendasTemp01"_s, SqlVendasTemp01);
+        r.aPrazo = salesLines(m_reads, u"VendasTemp02"_s, SqlVendasTemp02);
     });
-    if (r.refused)
-        return r;
-    store(r.row);
-    r.aVista = salesLines(m_reads, u"VendasTemp01"_s, SqlVendasTemp01);
-    r.aPrazo = salesLines(m_reads, u"VendasTemp02"_s, SqlVendasTemp02);
     return r;
 }
 

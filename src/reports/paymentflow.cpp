@@ -59,8 +59,19 @@ FlowResult PaymentFlow::search(const QDate& dti, const QDate& dtf, const QString
     const QString sql = statement(tipo, grouping);
 
     FlowResult r;
+    db.withWorkTables(u"fluxo de pagamento"_s, [&] { search(db, sql, binds, r); });
+    r.start = dti;
+    r.end = dtf;
+    r.tipo = tipo;
+    r.grouping = grouping;
+    return r;
+}
+
+void PaymentFlow::search(DbConnection& db, const QString& sql, const Binds& binds, FlowResult& r)
+{
     db.transaction(u"fluxo de pagamento"_s, [&] {
-        r = FlowResult{dti, dtf, tipo, grouping, {}, 0};
+        r.rows.clear();
+        r.sum = 0;
         db.query(u"esvazia resumo"_s, u"delete from resumo"_s);
         QSqlQuery q = db.query(u"fluxo de pagamento"_s, sql, binds);
         while (q.next()) {
@@ -76,7 +87,6 @@ FlowResult PaymentFlow::search(const QDate& dti, const QDate& dtf, const QString
             values.append({row.total, row.descricao, row.data, row.especie.left(kResumoEspecie)});
         db.insertRows(u"resumo"_s, u"insert into resumo (Valor, Descricao, Datai, especie) values "_s, values);
     });
-    return r;
 }
 
 void PaymentFlow::configure(ReportPrinter& impressao1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/dbconnection.h"
 #include "output/textreport.h"
 
 #include <QDate>
@@ -60,5 +61,6 @@ public:
     static const QString SqlResumoRows;
 
 private:
+    void search(DbConnection& db, const QString& sql, const Binds& binds, FlowResult& r);
     TDM& m_dm;
 };

@@ -209,16 +209,22 @@ PendingClosingReport PendingClosing::buildReport(const PendingSession& session, 
     const QDate day = session.DataAbertura;
     // caixa.Turno and saida.turno hold the shift as text.
     const QString shiftText = QString::number(turno);
-    out.rows = workRows(readCash(day, shiftText));
-    storeWorkRows(out.rows);
-
-    cashreport::open(m_printer, {65, FontPitch::S20cpp, Accentuation::Transliterate});
-    cashreport::head(m_printer, m_dm, day, kTitle, kRuleLength,
-                     u"Cont. Hora  Descricao      Especie  T/P  V.Receb.  Troco  V.Pagto"_s);
-    const int L = detailLines(out.rows, out.totals); // 6 plus the number of work rows
-    out.totals.descontos = discounts(day, shiftText);
-    sections(totalsBlock(L, out.totals), day, shiftText);
-    out.report = cashreport::close(m_printer);
+    // Made again from the start when the connection is lost on the way (with its work table).
+    m_dm.MyConnection1().withWorkTables(
+        u"fechamento pendente"_s,
+        [&] {
+            out = {};
+            out.rows = workRows(readCash(day, shiftText));
+            storeWorkRows(out.rows);
+            cashreport::open(m_printer, {65, FontPitch::S20cpp, Accentuation::Transliterate});
+            cashreport::head(m_printer, m_dm, day, kTitle, kRuleLength,
+                             u"Cont. Hora  Descricao      Especie  T/P  V.Receb.  Troco  V.Pagto"_s);
+            const int L = detailLines(out.rows, out.totals); // 6 plus the number of work rows
+            out.totals.descontos = discounts(day, shiftText);
+            sections(totalsBlock(L, out.totals), day, shiftText);
+            out.report = cashreport::close(m_printer);
+        },
+        [&] { m_printer.Descartar(); });
     return out;
 }
 

@@ -15,7 +15,8 @@ class TestDbConnection : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void shouldRetryFiveLossesAndRaiseTheSixth();
-    void shouldRecreateWorkTablesAfterReconnect();
+    void shouldFailAReadOfAWorkTableTheConnectionLost();
+    void shouldRunAComputationAgainWhenItsWorkTablesAreLost();
     void shouldRunUnitAgainWhenLostBeforeCommit();
     void shouldRaiseLossDuringCommitWithoutRepeatingIt();
     void shouldRollBackUnitOnStatementError();
@@ -82,17 +83,49 @@ void TestDbConnection::shouldRetryFiveLossesAndRaiseTheSixth()
     QCOMPARE(db.scalar(u"leitura"_s, u"SELECT 1"_s).toInt(), 1);
 }
 
-void TestDbConnection::shouldRecreateWorkTablesAfterReconnect()
+void TestDbConnection::shouldFailAReadOfAWorkTableTheConnectionLost()
 {
     auto dm = makeDm();
     DbConnection& db = dm->MyConnection1();
     db.exec(u"preenche"_s, u"INSERT INTO caixalojatmp (Descricao) VALUES ('antes')"_s);
     kill(db);
-    // The copy made at connect time is there again (empty), and the shared table untouched.
+    // The read after the loss fails with its reason instead of reading an empty new copy
+    try {
+        db.scalar(u"leitura"_s, u"SELECT COUNT(*) FROM caixalojatmp"_s);
+        QFAIL("an empty copy was read");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(u"a tabela de trabalho caixalojatmp se perdeu"_s), qPrintable(e.message()));
+    }
+    // and the next computation has its table again, empty, the shared table untouched
     QCOMPARE(db.scalar(u"leitura"_s, u"SELECT COUNT(*) FROM caixalojatmp"_s).toInt(), 0);
     db.exec(u"preenche"_s, u"INSERT INTO caixalojatmp (Descricao) VALUES ('depois')"_s);
     QCOMPARE(db.scalar(u"leitura"_s, u"SELECT COUNT(*) FROM caixalojatmp"_s).toInt(), 1);
     QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.caixalojatmp"_s.arg(m_db.name())).toInt(), 0);
+}
+
+void TestDbConnection::shouldRunAComputationAgainWhenItsWorkTablesAreLost()
+{
+    // given a computation that fills a work table, loses the connection once, and reads it back
+    auto dm = makeDm();
+    DbConnection& db = dm->MyConnection1();
+    int runs = 0;
+    int restarts = 0;
+    int read = -1;
+    db.withWorkTables(
+        u"cálculo"_s,
+        [&] {
+            ++runs;
+            db.exec(u"esvazia"_s, u"DELETE FROM caixalojatmp"_s);
+            db.exec(u"preenche"_s, u"INSERT INTO caixalojatmp (Descricao) VALUES ('a'), ('b')"_s);
+            if (runs == 1)
+                kill(db);
+            read = db.scalar(u"leitura"_s, u"SELECT COUNT(*) FROM caixalojatmp"_s).toInt();
+        },
+        [&] { ++restarts; });
+    // then it ran again whole and read what it wrote
+    QCOMPARE(runs, 2);
+    QCOMPARE(restarts, 1);
+    QCOMPARE(read, 2);
 }
 
 void TestDbConnection::shouldRunUnitAgainWhenLostBeforeCommit()

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void shouldPrintFromTheWindow();
     void shouldWriteTheSameTextFromTheCommandLine();
     void shouldWriteEachRunsOwnReportWhenRunTogether();
+    void shouldNeverPrintAReportHalfReadAfterALoss_data();
+    void shouldNeverPrintAReportHalfReadAfterALoss();
     void shouldFailWithoutHandingOnAnOldReport();
     void shouldAskBeforeTheSummarizedReport();
     void shouldBoundShiftReportsByTheShiftWindow();
@@ -503,6 +505,65 @@ void TestDailyReport::shouldWriteEachRunsOwnReportWhenRunTogether()
                      lines[1].constData());
         }
     }
+}
+
+void TestDailyReport::shouldNeverPrintAReportHalfReadAfterALoss_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("detailed N") << QByteArray("N") << u"detalhado"_s;
+    QTest::newRow("detailed A") << QByteArray("A") << u"detalhado"_s;
+    QTest::newRow("summarized") << QByteArray("N") << u"resumido"_s;
+    QTest::newRow("shift detailed") << QByteArray("A") << u"turno-detalhado"_s;
+}
+
+void TestDailyReport::shouldNeverPrintAReportHalfReadAfterALoss()
+{
+    QFETCH(QByteArray, form);
+    QFETCH(QString, kind);
+    const auto make = [&](DailyResultsReport& report) {
+        return kind == u"resumido"_s          ? report.summarizedGeneral(kDay, u"TARDE"_s)
+               : kind == u"turno-detalhado"_s ? report.detailedShift(kDay, u"TARDE"_s)
+                                              : report.detailedGeneral(kDay, u"TARDE"_s);
+    };
+    // given the report made without a fault, and the statements it runs
+    QByteArray clean;
+    int statements = 0;
+    {
+        auto dm = makeDm({}, "FILTRORELATORIOFISCAL=" + form + "\n");
+        ReportPrinter printer;
+        printer.setMessageSink(&m_messages);
+        DailyResultsReport report(*dm, printer);
+        dm->MyConnection1().setBeforeStatementHook([&](int n) { statements = n; });
+        const DailyReportResult r = make(report);
+        QVERIFY(r.printed);
+        clean = r.text;
+    }
+    QVERIFY(statements > 5);
+    // when the connection is dropped before each statement in turn
+    int retried = 0;
+    for (int n = 1; n <= statements; ++n) {
+        auto dm = makeDm({}, "FILTRORELATORIOFISCAL=" + form + "\n");
+        DbConnection& db = dm->MyConnection1();
+        ReportPrinter printer;
+        printer.setMessageSink(&m_messages);
+        DailyResultsReport report(*dm, printer);
+        db.setBeforeStatementHook([&](int at) {
+            if (at == n)
+                QCOMPARE(m_db.exec(u"KILL %1"_s.arg(db.serverConnectionId())), QString());
+        });
+        // then the report comes out whole, as without the fault, or fails with a message
+        try {
+            const DailyReportResult r = make(report);
+            QVERIFY2(r.printed, qPrintable(QString::number(n)));
+            QVERIFY2(r.text == clean, qPrintable(u"queda antes da instrução %1"_s.arg(n)));
+            ++retried;
+        } catch (const DbError& e) {
+            QVERIFY2(!e.message().isEmpty(), qPrintable(QString::number(n)));
+        }
+        m_messages.messages.clear();
+    }
+    QVERIFY(retried > 0);
 }
 
 void TestDailyReport::shouldFailWithoutHandingOnAnOldReport()
