@@ -33,8 +33,12 @@ QString qIndiv()
            "Order by descricao"_s;
 }
 
-QString csvField(const QString& text)
+// A text a spreadsheet would run as a formula (=, +, -, @ first) gets a leading apostrophe, the
+// spreadsheet's own mark for "this is text".
+QString csvField(const QString& value)
 {
+    static const QString formulaStarts = u"=+-@"_s;
+    const QString text = !value.isEmpty() && formulaStarts.contains(value.front()) ? u'\'' + value : value;
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r') &&
         text.trimmed() == text)
         return text;

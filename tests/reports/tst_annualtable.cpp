@@ -29,6 +29,8 @@ private Q_SLOTS:
     void shouldTitleThePeriod();
     void shouldWriteTheTableColumnsToCsv();
     void shouldQuoteCsvFieldsThatNeedIt();
+    void shouldNeverWriteAFormulaToCsv_data();
+    void shouldNeverWriteAFormulaToCsv();
     void shouldWriteAnXmlSpreadsheetWithNumbers();
     void shouldReportAFileThatCannotBeWritten();
 
@@ -183,6 +185,31 @@ void TestAnnualTable::shouldQuoteCsvFieldsThatNeedIt()
     const QStringList lines = AnnualTable::toCsv(data).split(u"\r\n"_s);
 
     QVERIFY(lines[1].startsWith(u"\"VALE; \"\"TROCA\"\"\";-12,50;0,00;"_s));
+}
+
+void TestAnnualTable::shouldNeverWriteAFormulaToCsv_data()
+{
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("link") << u"=HYPERLINK(\"http://x\")"_s << u"\"'=HYPERLINK(\"\"http://x\"\")\""_s;
+    QTest::newRow("plus") << u"+1+1"_s << u"'+1+1"_s;
+    QTest::newRow("minus") << u"-2+3"_s << u"'-2+3"_s;
+    QTest::newRow("at") << u"@SUM(A1)"_s << u"'@SUM(A1)"_s;
+    QTest::newRow("plain text") << u"DINHEIRO"_s << u"DINHEIRO"_s;
+}
+
+void TestAnnualTable::shouldNeverWriteAFormulaToCsv()
+{
+    QFETCH(QString, descricao);
+    QFETCH(QString, field);
+    AnnualTableData data;
+    AnnualLine line;
+    line.descricao = descricao;
+    line.months[0] = -12.5; // amounts stay numbers, minus sign and all
+    line.totalgeral = -12.5;
+    data.lines << line;
+    const QStringList lines = AnnualTable::toCsv(data).split(u"\r\n"_s);
+    QVERIFY2(lines[1].startsWith(field + u";-12,50;"_s), qPrintable(lines[1]));
 }
 
 void TestAnnualTable::shouldWriteAnXmlSpreadsheetWithNumbers()
