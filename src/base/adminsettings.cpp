@@ -16,10 +16,21 @@ constexpr auto kDefaultMailDbUser = u"caixaemail";
 constexpr auto kDefaultMailDbPassword = u"Marrecos4762";
 
 ConnectionSettings readConnection(const IniFile& ini, const QString& section, const QString& user,
-                                  const QString& password)
+                                  const QString& password, QStringList& problems)
 {
     ConnectionSettings c;
     c.PORTA = ini.readInteger(section, u"PORTA"_s, 0);
+    if (ini.contains(section, u"PORTA"_s)) {
+        // Read as the key always was (decimal, "0x" or "$" hexadecimal); 0 is the default port.
+        const QString typed = ini.readString(section, u"PORTA"_s, QString()).trimmed();
+        bool ok = false;
+        const qlonglong port = typed.startsWith(u"0x"_s, Qt::CaseInsensitive) ? typed.mid(2).toLongLong(&ok, 16)
+                               : typed.startsWith(u'$')                       ? typed.mid(1).toLongLong(&ok, 16)
+                                                                              : typed.toLongLong(&ok, 10);
+        if (!typed.isEmpty() && (!ok || port < 0 || port > 65535))
+            problems << u"PORTA inválida na seção [%1] do Admin.ini: \"%2\" (use um número de 1 a 65535)."_s.arg(
+                section, typed);
+    }
     c.SERVIDOR = ini.readString(section, u"SERVIDOR"_s, QString());
     c.BANCO = ini.readString(section, u"BANCO"_s, QString());
     c.USUARIO = ini.readString(section, u"USUARIO"_s, user);
@@ -38,7 +49,10 @@ AdminSettings AdminSettings::read(const IniFile& ini)
         member = ini.readString(section, QString::fromUtf16(key), member);
     };
 
-    s.local = readConnection(ini, local, QString::fromUtf16(kDefaultUser), QString::fromUtf16(kDefaultPassword));
+    if (!ini.readError().isEmpty())
+        s.problems << ini.readError();
+    s.local =
+        readConnection(ini, local, QString::fromUtf16(kDefaultUser), QString::fromUtf16(kDefaultPassword), s.problems);
     text(local, u"IMPRIMIR", s.IMPRIMIR);
     text(local, u"NumCaixa", s.NumCaixa);
     text(local, u"SENHACAIXA", s.SENHACAIXA);
@@ -49,11 +63,12 @@ AdminSettings AdminSettings::read(const IniFile& ini)
     text(local, u"DATAPIXCAIXA", s.DATAPIXCAIXA);
     text(local, u"NAOSAIFECHAMENTOCAIXANFE", s.NAOSAIFECHAMENTOCAIXANFE);
 
-    s.loja = readConnection(ini, u"LOJA"_s, QString::fromUtf16(kDefaultUser), QString::fromUtf16(kDefaultPassword));
+    s.loja = readConnection(ini, u"LOJA"_s, QString::fromUtf16(kDefaultUser), QString::fromUtf16(kDefaultPassword),
+                            s.problems);
     s.email = readConnection(ini, u"EMAIL"_s, QString::fromUtf16(kDefaultMailDbUser),
-                             QString::fromUtf16(kDefaultMailDbPassword));
+                             QString::fromUtf16(kDefaultMailDbPassword), s.problems);
     // A replica holds the same database and accounts as the local server.
-    s.relatorios = readConnection(ini, u"RELATORIOS"_s, s.local.USUARIO, s.local.SENHA);
+    s.relatorios = readConnection(ini, u"RELATORIOS"_s, s.local.USUARIO, s.local.SENHA, s.problems);
     s.relatorios.BANCO = ini.readString(u"RELATORIOS"_s, u"BANCO"_s, s.local.BANCO);
 
     text(geral, u"ENVIAEMAILEXTERNO", s.ENVIAEMAILEXTERNO);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 
@@ -64,6 +65,10 @@ struct AdminSettings {
     QString SMTPREMETENTE;
 
     bool mailEnabled() const { return ENVIAEMAIL == u'S'; }
+
+    // What makes the settings unusable: a file that is there but cannot be read, a value that
+    // is not what its key takes. The program says so and stops instead of running on defaults.
+    QStringList problems;
 
     // Reads every key with its default. A missing file gives all defaults.
     static AdminSettings read(const IniFile& ini);

@@ -1,5 +1,6 @@
 #include "inifile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -42,8 +43,14 @@ QString IniFile::decode(const QByteArray& bytes)
 IniFile IniFile::load(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        IniFile unread;
+        unread.m_readError = u"O arquivo de configuração %1 existe mas não pôde ser lido: %2."_s.arg(
+            QDir::toNativeSeparators(path), file.errorString());
+        return unread;
+    }
     IniFile ini = fromBytes(file.readAll());
     ini.m_exists = true;
     return ini;

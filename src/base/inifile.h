@@ -14,6 +14,8 @@ public:
     static IniFile fromBytes(const QByteArray& bytes);
 
     bool exists() const { return m_exists; }
+    // Why a file that is there could not be read (empty when it was, or is not there).
+    const QString& readError() const { return m_readError; }
     bool contains(const QString& section, const QString& key) const;
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
@@ -26,4 +28,5 @@ private:
 
     QHash<QString, QString> m_values;
     bool m_exists = false;
+    QString m_readError;
 };

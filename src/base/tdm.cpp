@@ -112,6 +112,10 @@ bool TDM::connectOptional(DbConnection& db, const QList<RequiredTable>& tables, 
 
 bool TDM::DataModuleCreate()
 {
+    if (!m_settings.problems.isEmpty()) {
+        m_messages.error(m_settings.problems.join(u"\n"_s) + u"\n\nO programa será encerrado."_s);
+        return false;
+    }
     try {
         m_local->open();
     } catch (const DbError& e) {

@@ -1,6 +1,7 @@
 #include "base/adminsettings.h"
 #include "base/inifile.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,9 @@ private Q_SLOTS:
     void shouldReadUtf8FileWithBom();
     void shouldTakeDatabaseAccountsFromFileOrDefaults();
     void shouldFallBackToDefaultForBadPort();
+    void shouldNameAPortThatIsNotOne_data();
+    void shouldNameAPortThatIsNotOne();
+    void shouldNameAFileThatCannotBeRead();
     void shouldReadTheReportsServer_data();
     void shouldReadTheReportsServer();
 };
@@ -146,6 +150,45 @@ void TestAdminSettings::shouldFallBackToDefaultForBadPort()
     const AdminSettings s = AdminSettings::read(IniFile::fromBytes("[LOCAL]\nPORTA=abc\n[LOJA]\nPORTA=3306\n"));
     QCOMPARE(s.local.PORTA, 0);
     QCOMPARE(s.loja.PORTA, 3306);
+}
+
+void TestAdminSettings::shouldNameAPortThatIsNotOne_data()
+{
+    QTest::addColumn<QByteArray>("porta");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("too large") << QByteArray("99999999999") << true;
+    QTest::newRow("over 65535") << QByteArray("70000") << true;
+    QTest::newRow("negative") << QByteArray("-1") << true;
+    QTest::newRow("not a number") << QByteArray("abc") << true;
+    QTest::newRow("a port") << QByteArray("3306") << false;
+    QTest::newRow("hexadecimal") << QByteArray("0x0CEA") << false;
+    QTest::newRow("zero: the default") << QByteArray("0") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+}
+
+void TestAdminSettings::shouldNameAPortThatIsNotOne()
+{
+    QFETCH(QByteArray, porta);
+    QFETCH(bool, refused);
+    const AdminSettings s = AdminSettings::read(IniFile::fromBytes("[LOJA]\nPORTA=" + porta + "\n"));
+    QCOMPARE(!s.problems.isEmpty(), refused);
+    if (refused)
+        QCOMPARE(s.problems.first(), u"PORTA inválida na seção [LOJA] do Admin.ini: \"%1\" (use um número de 1 a "
+                                     "65535)."_s.arg(QString::fromLatin1(porta)));
+}
+
+void TestAdminSettings::shouldNameAFileThatCannotBeRead()
+{
+    // given an Admin.ini that is there but cannot be read (a folder stands in its place)
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Admin.ini"_s);
+    QVERIFY(QDir().mkpath(path));
+    // then its settings say so, instead of passing for the built-in values
+    const AdminSettings s = AdminSettings::readFile(path);
+    QCOMPARE(s.problems.size(), 1);
+    QVERIFY2(s.problems.first().contains(u"existe mas não pôde ser lido"_s), qPrintable(s.problems.first()));
+    // and no file at all is still the built-in values
+    QVERIFY(AdminSettings::readFile(dir.filePath(u"nada.ini"_s)).problems.isEmpty());
 }
 
 void TestAdminSettings::shouldReadTheReportsServer_data()
