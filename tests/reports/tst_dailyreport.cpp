@@ -67,6 +67,8 @@ private Q_SLOTS:
     void shouldNeverPrintAReportHalfReadAfterALoss_data();
     void shouldNeverPrintAReportHalfReadAfterALoss();
     void shouldFailWithoutHandingOnAnOldReport();
+    void shouldSayWhyNoReportIsMade_data();
+    void shouldSayWhyNoReportIsMade();
     void shouldAskBeforeTheSummarizedReport();
     void shouldBoundShiftReportsByTheShiftWindow();
     void shouldCreateTheReportIndexesWithTheTables();
@@ -74,7 +76,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral, const QByteArray& local = {});
     // Admin.ini of the command-line tool on the test database; returns its path.
-    QString writeToolIni();
+    QString writeToolIni(const QByteArray& filtro = "N");
     static QString tool() { return QCoreApplication::applicationDirPath() + u"/../bin/caixa-relatorio"_s; }
 
     TestDatabase m_db{u"dailyreport"_s};
@@ -413,7 +415,7 @@ void TestDailyReport::shouldPrintFromTheWindow()
     }
 }
 
-QString TestDailyReport::writeToolIni()
+QString TestDailyReport::writeToolIni(const QByteArray& filtro)
 {
     const ConnectionSettings c = m_db.settings();
     const QByteArray connection = "SERVIDOR=" + c.SERVIDOR.toUtf8() + "\nPORTA=" + QByteArray::number(c.PORTA) +
@@ -424,7 +426,8 @@ QString TestDailyReport::writeToolIni()
         QFile f(ini);
         if (!f.open(QIODevice::WriteOnly))
             return {};
-        f.write("[LOCAL]\n" + connection + "FILTRORELATORIOFISCAL=N\n[LOJA]\n" + connection + "[EMAIL]\n" + connection +
+        f.write("[LOCAL]\n" + connection + "FILTRORELATORIOFISCAL=" + filtro + "\n[LOJA]\n" + connection + "[EMAIL]\n" +
+                connection +
                 "[GERAL]\nRELATORIOPRODUTOSVENDIDOS=N\nRELATORIOVENDASVENDEDOR=N\nENTRADAPRODUTOS=N\n"
                 "RELATORIORECEBERENTRADADIA=N\nRELATORIORECEBERNODIA=N\nTEMPCAIXA=" +
                 m_dir.path().toUtf8() + "\n");
@@ -564,6 +567,31 @@ void TestDailyReport::shouldNeverPrintAReportHalfReadAfterALoss()
         m_messages.messages.clear();
     }
     QVERIFY(retried > 0);
+}
+
+void TestDailyReport::shouldSayWhyNoReportIsMade_data()
+{
+    QTest::addColumn<QByteArray>("filtro");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unknown filter") << QByteArray("X") << u"detalhado"_s
+                                    << u"FILTRORELATORIOFISCAL=\"X\" no Admin.ini não é um filtro conhecido"_s;
+    QTest::newRow("shift report without form A") << QByteArray("N") << u"turno-detalhado"_s
+                                                 << u"Os relatórios por turno só existem com FILTRORELATORIOFISCAL=A"_s;
+}
+
+void TestDailyReport::shouldSayWhyNoReportIsMade()
+{
+    QFETCH(QByteArray, filtro);
+    QFETCH(QString, tipo);
+    QFETCH(QString, reason);
+    QProcess run;
+    run.start(tool(), {u"diario"_s, u"--data"_s, u"2026-03-05"_s, u"--turno"_s, u"TARDE"_s, u"--tipo"_s, tipo,
+                       u"--ini"_s, writeToolIni(filtro), u"--usuario"_s, u"GERENTE"_s});
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 1);
+    const QString error = QString::fromUtf8(run.readAllStandardError());
+    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 void TestDailyReport::shouldFailWithoutHandingOnAnOldReport()
