@@ -391,6 +391,8 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
         return;
     }
     m_commitUncertain = false;
+    constexpr int kDeadlockRetries = 3;
+    int deadlocks = 0;
     for (;;) {
         m_inUnit = true;
         try {
@@ -425,12 +427,23 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
         } catch (const UnitLost& lost) {
             m_inUnit = false;
             handleLoss(lost.statement, lost.error); // throws, or reconnected: run the unit again
+        } catch (const DbError& e) {
+            m_inUnit = false;
+            quietRollback();
+            // A deadlock rolled the unit back on the server: run it again, as after a loss.
+            if (!isDeadlock(e.sqlError()) || ++deadlocks > kDeadlockRetries)
+                throw;
         } catch (...) {
             m_inUnit = false;
             quietRollback();
             throw;
         }
     }
+}
+
+bool DbConnection::isDeadlock(const QSqlError& error)
+{
+    return error.nativeErrorCode() == u"1213"_s;
 }
 
 qint64 DbConnection::serverConnectionId()

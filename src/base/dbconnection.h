@@ -120,6 +120,8 @@ public:
     }
 
     static bool isConnectionLoss(const QSqlError& error);
+    // The server chose this unit's transaction to break a deadlock and rolled it back.
+    static bool isDeadlock(const QSqlError& error);
     static QString qtConnectionName(const QString& name);
 
 private:

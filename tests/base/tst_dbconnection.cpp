@@ -5,7 +5,13 @@
 #include "support/testdatabase.h"
 #include "support/testdatamodule.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +26,7 @@ private Q_SLOTS:
     void shouldRunUnitAgainWhenLostBeforeCommit();
     void shouldRaiseLossDuringCommitWithoutRepeatingIt();
     void shouldRollBackUnitOnStatementError();
+    void shouldRunAUnitAgainAfterADeadlock();
     void shouldKeepEachConnectionsWorkRows();
     void shouldRaiseStatementErrorWithItsName();
     void shouldBindValuesSafely();
@@ -315,4 +322,56 @@ void TestDbConnection::shouldMakeOnlyTheWorkTablesAStatementNames()
 }
 
 QTEST_GUILESS_MAIN(TestDbConnection)
+void TestDbConnection::shouldRunAUnitAgainAfterADeadlock()
+{
+    // given two balance rows' worth of work: this unit takes row 1 then row 2, another
+    // workstation (a heavier transaction) takes rows 2 to 5 then row 1
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.saldoinicial"_s.arg(m_db.name())), QString());
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.saldoinicial (id, saldofinal) VALUES (1,0),(2,0),(3,0),(4,0),(5,0)"_s.arg(
+                 m_db.name())),
+             QString());
+    auto dm = makeDm();
+    DbConnection& db = dm->MyConnection1();
+    std::atomic<bool> mineTaken = false;
+    std::atomic<bool> otherDone = false;
+    const ConnectionSettings c = m_db.settings();
+    std::thread other([&] {
+        {
+            QSqlDatabase y = QSqlDatabase::addDatabase(u"QMYSQL"_s, u"outra estação"_s);
+            y.setHostName(c.SERVIDOR);
+            y.setPort(c.PORTA);
+            y.setDatabaseName(c.BANCO);
+            y.setUserName(c.USUARIO);
+            y.setPassword(c.SENHA);
+            if (y.open()) {
+                QSqlQuery q(y);
+                q.exec(u"START TRANSACTION"_s);
+                q.exec(u"UPDATE saldoinicial SET saldofinal = 2 WHERE id BETWEEN 2 AND 5"_s);
+                while (!mineTaken)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                q.exec(u"UPDATE saldoinicial SET saldofinal = 2 WHERE id = 1"_s);
+                q.exec(u"COMMIT"_s);
+            }
+        }
+        QSqlDatabase::removeDatabase(u"outra estação"_s);
+        otherDone = true;
+    });
+    int runs = 0;
+    // when the two meet in a deadlock and the server rolls this unit back
+    db.transaction(u"saldo"_s, [&] {
+        ++runs;
+        db.query(u"linha 1"_s, u"UPDATE saldoinicial SET saldofinal = 1 WHERE id = 1"_s);
+        if (runs == 1) {
+            mineTaken = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the other now waits for row 1
+        }
+        db.query(u"linha 2"_s, u"UPDATE saldoinicial SET saldofinal = 1 WHERE id = 2"_s);
+    });
+    other.join();
+    // then the unit ran again after the other finished, and its rows are stored
+    QVERIFY(otherDone);
+    QCOMPARE(runs, 2);
+    QCOMPARE(m_db.scalar(u"SELECT saldofinal FROM `%1`.saldoinicial WHERE id = 2"_s.arg(m_db.name())).toDouble(), 1.0);
+}
+
 #include "tst_dbconnection.moc"

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using namespace reportfixtures;
 
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void shouldRefuseBadOptions_data();
     void shouldRefuseBadOptions();
     void shouldConnectOnlyTheLocalDatabase();
+    void shouldStoreOneBalanceWhenSeveralRunAtOnce();
 
 private:
     struct Run {
@@ -192,4 +196,25 @@ void TestPeriodCli::shouldConnectOnlyTheLocalDatabase()
 }
 
 QTEST_GUILESS_MAIN(TestPeriodCli)
+void TestPeriodCli::shouldStoreOneBalanceWhenSeveralRunAtOnce()
+{
+    // given no balance row yet, and four period reports started together, several times
+    for (int round = 0; round < 10; ++round) {
+        QCOMPARE(m_db.exec(u"DELETE FROM `%1`.saldoinicial"_s.arg(m_db.name())), QString());
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 4; ++i) {
+            auto& p = runs.emplace_back(std::make_unique<QProcess>());
+            p->start(QStringLiteral(CAIXA_RELATORIO),
+                     {u"periodo"_s, u"--de"_s, u"2026-03-01"_s, u"--ate"_s, u"2026-03-31"_s, u"--ini"_s, m_ini,
+                      u"--usuario"_s, u"GERENTE"_s});
+        }
+        // then each prints, and the balance is stored once
+        for (auto& p : runs) {
+            QVERIFY(p->waitForFinished(60000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.saldoinicial"_s.arg(m_db.name())).toInt(), 1);
+    }
+}
+
 #include "tst_periodcli.moc"
