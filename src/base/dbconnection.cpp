@@ -237,6 +237,14 @@ void DbConnection::makeSessionTables(const QString& sql)
             m_madeTables.remove(name);
             if (e.connectionLost())
                 throw;
+            if (e.sqlError().nativeErrorCode() == u"1146"_s)
+                throw DbError(statement,
+                              QSqlError(u"O banco de dados \"%1\" no servidor %2, porta %3 não tem a tabela de "
+                                        "trabalho %4: crie-a com db/schema.sql.\n\n%5"_s
+                                            .arg(m_settings.BANCO, m_settings.SERVIDOR)
+                                            .arg(m_settings.PORTA)
+                                            .arg(name, e.sqlError().text()),
+                                        QString(), e.sqlError().type(), e.sqlError().nativeErrorCode()));
             throw DbError(
                 statement,
                 QSqlError(u"O banco de dados \"%1\" no servidor %2, porta %3 não aceitou a tabela de trabalho "

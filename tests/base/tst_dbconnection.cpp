@@ -32,6 +32,7 @@ private Q_SLOTS:
     void shouldBindValuesSafely();
     void shouldInsertManyRowsInOneUnit();
     void shouldMakeOnlyTheWorkTablesAStatementNames();
+    void shouldNameAWorkTableTheDatabaseLacks();
 
 private:
     std::unique_ptr<TDM> makeDm();
@@ -372,6 +373,21 @@ void TestDbConnection::shouldRunAUnitAgainAfterADeadlock()
     QVERIFY(otherDone);
     QCOMPARE(runs, 2);
     QCOMPARE(m_db.scalar(u"SELECT saldofinal FROM `%1`.saldoinicial WHERE id = 2"_s.arg(m_db.name())).toDouble(), 1.0);
+}
+
+void TestDbConnection::shouldNameAWorkTableTheDatabaseLacks()
+{
+    DbConnection db(u"teste"_s, 10);
+    db.configure(m_db.settings());
+    db.open();
+    db.setSessionTables({u"tabelaquefalta"_s});
+    try {
+        db.scalar(u"leitura"_s, u"SELECT COUNT(*) FROM tabelaquefalta"_s);
+        QFAIL("no error");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(u"não tem a tabela de trabalho tabelaquefalta: crie-a com db/schema.sql"_s),
+                 qPrintable(e.message()));
+    }
 }
 
 #include "tst_dbconnection.moc"
