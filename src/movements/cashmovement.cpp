@@ -74,6 +74,12 @@ CashMovement::Stored CashMovement::store(const Input& input)
     DbConnection& db = m_dm.MyConnection1();
     // The rows keep the user's name as the suite gave it; the employee is found without blanks.
     const QString user = m_dm.LoggedUser();
+    if (user.size() > MaxUserLength)
+        throw MovementRefused(u"O nome do usuário \"%1\" tem %2 caracteres; o máximo que o caixa grava é %3. "
+                              "Entre no sistema com um usuário de nome mais curto  !!!"_s.arg(user)
+                                  .arg(user.size())
+                                  .arg(MaxUserLength),
+                              MessageSink::Kind::Error);
     const auto employee = findActiveEmployee(db, user);
     if (!employee)
         throw MovementRefused(u"Ops, Este Usuario Não está Cadastrado  !!!!"_s, MessageSink::Kind::Error);

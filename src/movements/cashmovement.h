@@ -53,6 +53,7 @@ public:
     QString name() const { return m_traits.name; }
 
     static constexpr int MaxReasonLength = 50; // caixa.Descricao, contacorrente.fornecedor
+    static constexpr int MaxUserLength = 30;   // contacorrente.usuario, the shortest the rows keep it in
 
 protected:
     // What tells the kinds apart.

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void shouldFindUserWithBlanksAndKeepNameAsGiven();
     void shouldRefuseInvalidInput_data();
     void shouldRefuseInvalidInput();
+    void shouldRefuseAUserNameLongerThanTheRowsKeep();
     void shouldAcceptAmountsTypedTheBrazilianWay_data();
     void shouldAcceptAmountsTypedTheBrazilianWay();
     void shouldStoreNothingWhenTheLastRowFails();
@@ -394,6 +395,29 @@ void TestCashMovement::shouldRefuseInvalidInput()
     QVERIFY_THROWS_EXCEPTION(MovementRefused, movement->store({reason, amount}));
     QCOMPARE(fixture::count(m_db, u"caixa"_s), 0);
     QCOMPARE(fixture::count(m_db, u"sangriareforco"_s), 0);
+}
+
+void TestCashMovement::shouldRefuseAUserNameLongerThanTheRowsKeep()
+{
+    // given an active employee whose name is longer than the safe account keeps
+    const QString name = u"MARIA APARECIDA DOS SANTOS OLIVEIRA"_s; // 35 characters
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.funcionario (Codigofuncionario, nomefuncionario, Ativo) VALUES "
+                       "(90, '%2', 'S')"_s.arg(m_db.name(), name)),
+             QString());
+    auto dm = makeDm();
+    QVERIFY(dm);
+    dm->setLoggedUser(name);
+    // when a withdrawal is stored, then it is refused up front and nothing is written
+    try {
+        factory(u"sangria"_s)(*dm)->store({u"COFRE"_s, u"10,00"_s});
+        QFAIL("stored");
+    } catch (const MovementRefused& e) {
+        QVERIFY2(e.message().contains(u"tem 35 caracteres; o máximo que o caixa grava é 30"_s),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(fixture::count(m_db, u"caixa"_s), 0);
+    QCOMPARE(fixture::count(m_db, u"contacorrente"_s), 0);
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.funcionario WHERE Codigofuncionario = 90"_s.arg(m_db.name())), QString());
 }
 
 void TestCashMovement::shouldAcceptAmountsTypedTheBrazilianWay_data()
