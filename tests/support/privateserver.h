@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testdatabase.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -53,7 +55,7 @@ private:
 #define REQUIRE_PRIVATE_SERVERS()                                                                                      \
     do {                                                                                                               \
         if (const QString reason = PrivateServer::missingReason(); !reason.isEmpty()) {                                \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                                   \
+            if (testServersRequired())                                                                                 \
                 QFAIL(qPrintable(reason));                                                                             \
             QSKIP(qPrintable(reason));                                                                                 \
         }                                                                                                              \

@@ -39,11 +39,20 @@ private:
     QString m_admin;
 };
 
-// Fails under CI (the server must be there) and skips elsewhere when there is no test server.
+// Whether a test that needs a server fails, rather than skips, when the server is missing: under
+// CI and under ./run test, which starts the servers.
+inline bool testServersRequired()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true") ||
+           qEnvironmentVariable("CAIXA_TEST_SERVERS_REQUIRED") == QLatin1String("1");
+}
+
+// Fails under CI and ./run test (the server must be there) and skips elsewhere when there is no
+// test server.
 #define REQUIRE_TEST_DB()                                                                                              \
     do {                                                                                                               \
         if (!TestDatabase::configured()) {                                                                             \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                                   \
+            if (testServersRequired())                                                                                 \
                 QFAIL(qPrintable(TestDatabase::missingReason()));                                                      \
             QSKIP(qPrintable(TestDatabase::missingReason()));                                                          \
         }                                                                                                              \

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testdatabase.h"
+
 #include "output/mailsender.h"
 
 #include <QJsonObject>
@@ -28,7 +30,7 @@ int closedPort();
 #define REQUIRE_TEST_SMTP()                                                                                            \
     do {                                                                                                               \
         if (!testsmtp::configured()) {                                                                                 \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                                   \
+            if (testServersRequired())                                                                                 \
                 QFAIL("Servidor SMTP de teste não configurado; rode ./run test");                                      \
             QSKIP("Servidor SMTP de teste não configurado; rode ./run test");                                          \
         }                                                                                                              \
