@@ -140,7 +140,7 @@ void TestMailSender::shouldDeliverOverEachSecurity()
     m.priority = MailMessage::Priority::High;
     m.recipients = {{u"Márcia"_s, u"gerente@loja.example"_s}, {QString(), u"dono@loja.example"_s}};
     m.body = mail::notificationBody(u"BOA VISTA"_s, u"<h3>Sangria</h3>"_s, {{u"Valor"_s, u"30,00"_s}});
-    m.attachments = {{attachment, u"Relatório do caixa"_s, true}};
+    m.attachments = {{attachment, u"Relatório do caixa"_s, true, {}}};
     CurlMailTransport().send(account(listener), m);
 
     const QJsonObject got = delivered(subject);
