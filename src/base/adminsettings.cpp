@@ -93,6 +93,16 @@ AdminSettings AdminSettings::read(const IniFile& ini)
     text(geral, u"NAOHABILITADO01", s.NAOHABILITADO01);
     text(geral, u"TEMPCAIXA", s.TEMPCAIXA);
     text(geral, u"CAIXATURNO", s.CAIXATURNO);
+    if (ini.contains(geral, u"TEMPOLIMITEBANCO"_s)) {
+        bool ok = false;
+        const QString typed = ini.readString(geral, u"TEMPOLIMITEBANCO"_s, QString()).trimmed();
+        const int seconds = typed.toInt(&ok);
+        if (ok && seconds > 0)
+            s.TEMPOLIMITEBANCO = seconds;
+        else
+            s.problems << u"TEMPOLIMITEBANCO inválido na seção [GERAL] do Admin.ini: \"%1\" (use os segundos, "
+                          "um número maior que zero)."_s.arg(typed);
+    }
     text(geral, u"SMTPSERVIDOR", s.SMTPSERVIDOR);
     text(geral, u"SMTPUSUARIO", s.SMTPUSUARIO);
     text(geral, u"SMTPSENHA", s.SMTPSENHA);

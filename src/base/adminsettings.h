@@ -58,6 +58,9 @@ struct AdminSettings {
     QString NAOHABILITADO01;
     QString TEMPCAIXA = QStringLiteral("C:\\temp");
     QString CAIXATURNO = QStringLiteral("N");
+    // Seconds a database read or write may wait for the server before the connection counts as
+    // lost: a frozen server ends in a message, a long report on a healthy one is not cut.
+    int TEMPOLIMITEBANCO = 300;
     // Sending account for mails; no account is compiled into the program.
     QString SMTPSERVIDOR;
     QString SMTPUSUARIO;

@@ -101,8 +101,9 @@ void DbConnection::open()
     db.setPassword(m_settings.SENHA);
     // No automatic reconnect in the client library: a silent reconnect would lose the
     // per-connection work tables and an open transaction without anybody noticing.
-    db.setConnectOptions(
-        u"MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=600;MYSQL_OPT_WRITE_TIMEOUT=600"_s.arg(m_timeout));
+    db.setConnectOptions(u"MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2"_s
+                             .arg(std::min(m_timeout, m_ioTimeout))
+                             .arg(m_ioTimeout));
     m_lostTables.unite(m_madeTables);
     m_madeTables.clear();
     if (!db.open())
@@ -290,7 +291,20 @@ void DbConnection::handleLoss(const QString& statement, const QSqlError& error)
 {
     const RetryMode mode = m_lossHandler ? m_lossHandler(*this, error) : RetryMode::Raise;
     if (mode == RetryMode::ReconnectExecute) {
-        reconnect();
+        try {
+            reconnect();
+        } catch (const DbError& e) {
+            // The server that stopped answering does not take the connection again either.
+            throw DbError(statement,
+                          QSqlError(u"O servidor do banco de dados %1, porta %2 (banco \"%3\") parou de responder: "
+                                    "a conexão caiu e não pôde ser refeita dentro do tempo limite de %4 s "
+                                    "(TEMPOLIMITEBANCO em [GERAL] do Admin.ini)."_s.arg(m_settings.SERVIDOR)
+                                        .arg(m_settings.PORTA)
+                                        .arg(m_settings.BANCO)
+                                        .arg(std::min(m_timeout, m_ioTimeout)),
+                                    e.sqlError().text(), QSqlError::ConnectionError, e.sqlError().nativeErrorCode()),
+                          true);
+        }
         return;
     }
     // The operation fails; the connection is made again so that the next operation

@@ -58,6 +58,8 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     const QString& name() const { return m_name; }
+    // Seconds a read or a write may wait for the server (from the next opening on).
+    void setIoTimeout(int seconds) { m_ioTimeout = seconds; }
     // Whether the last write unit failed while its COMMIT was on the way: its rows may be
     // stored or not, and the caller must not undo what the unit depended on. Cleared when the
     // next unit starts.
@@ -135,6 +137,7 @@ private:
     QString m_name;
     QString m_qtName;
     int m_timeout;
+    int m_ioTimeout = 300;
     ConnectionSettings m_settings;
     LossHandler m_lossHandler;
     std::function<void()> m_beforeCommit;

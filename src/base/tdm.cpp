@@ -26,6 +26,8 @@ TDM::TDM(AdminSettings settings, Clock& clock, MessageSink& messages)
     m_local->configure(m_settings.local);
     m_loja->configure(m_settings.loja);
     m_email->configure(m_settings.email);
+    for (DbConnection* db : {m_local.get(), m_loja.get(), m_email.get()})
+        db->setIoTimeout(m_settings.TEMPOLIMITEBANCO);
     m_local->setLossHandler(
         [this](DbConnection& db, const QSqlError& e) { return MyConnection1ConnectionLost(db, e); });
     m_loja->setLossHandler([this](DbConnection& db, const QSqlError& e) { return MyLojaConnectionLost(db, e); });
@@ -35,6 +37,7 @@ TDM::TDM(AdminSettings settings, Clock& clock, MessageSink& messages)
     if (m_settings.reportsFromReplica()) {
         m_reports = std::make_unique<DbConnection>(u"MyRelatorios"_s, 120);
         m_reports->configure(m_settings.relatorios);
+        m_reports->setIoTimeout(m_settings.TEMPOLIMITEBANCO);
         m_reports->setLossHandler(
             [this](DbConnection& db, const QSqlError& e) { return MyRelatoriosConnectionLost(db, e); });
         // The reports fill their work tables where they read.

@@ -12,6 +12,7 @@
 #include "support/privateserver.h"
 #include "support/testdatabase.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void shouldGiveTheSameCommandLineReportFromTheReplica();
     void shouldReconnectToTheReplicaAfterALoss();
     void shouldStopWhenTheReplicaDoesNotAnswer();
+    void shouldEndAReadOnAFrozenServerWithinTheLimit();
     void shouldSayWhatTheReplicaAccountLacks();
     void shouldFailTheCommandWhenTheReplicaDoesNotAnswer_data();
     void shouldFailTheCommandWhenTheReplicaDoesNotAnswer();
@@ -413,6 +415,33 @@ void TestReplica::shouldReconnectToTheReplicaAfterALoss()
     QCOMPARE(dm.lossCount(reports), 1);
     QCOMPARE(dm.lossCount(dm.MyConnection1()), 0);
     QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestReplica::shouldEndAReadOnAFrozenServerWithinTheLimit()
+{
+    // given the reports read from the replica with a limit of 2 s, and a first search done
+    AdminSettings s = settings(true);
+    s.TEMPOLIMITEBANCO = 2;
+    RecordingMessageSink messages;
+    TDM dm(s, m_clock, messages);
+    QVERIFY(dm.DataModuleCreate());
+    QVERIFY(!PaymentFlow(dm).search(QDate(2026, 3, 1), QDate(2026, 3, 31), QString()).rows.isEmpty());
+    // when the replica freezes (it keeps the connection and answers nothing)
+    m_replica->freeze(true);
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    try {
+        PaymentFlow(dm).search(QDate(2026, 3, 1), QDate(2026, 3, 31), QString());
+    } catch (const DbError& e) {
+        error = e.message();
+    }
+    const qint64 elapsed = t.elapsed();
+    m_replica->freeze(false);
+    // then the search ends in a message, within the limit of each wait (a read, then the
+    // connection tried again), not minutes later
+    QVERIFY2(error.contains(u"parou de responder"_s), qPrintable(error));
+    QVERIFY2(elapsed < 10000, qPrintable(u"%1 ms: %2"_s.arg(elapsed).arg(error)));
 }
 
 void TestReplica::shouldStopWhenTheReplicaDoesNotAnswer()

@@ -11,7 +11,10 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTcpServer>
+
 #include <QThread>
+#include <csignal>
+#include <sys/types.h>
 
 using namespace Qt::StringLiterals;
 
@@ -186,4 +189,10 @@ QVariant PrivateServer::scalar(const QString& sql)
     if (!q.exec(sql) || !q.next())
         return {};
     return q.value(0);
+}
+
+void PrivateServer::freeze(bool frozen)
+{
+    if (m_server && m_server->processId() > 0)
+        ::kill(pid_t(m_server->processId()), frozen ? SIGSTOP : SIGCONT);
 }

@@ -38,6 +38,10 @@ public:
     QString execScript(const QString& path);
     QVariant scalar(const QString& sql);
 
+    // Stops the server's process where it is (it keeps its connections and answers nothing), or
+    // lets it go on.
+    void freeze(bool frozen);
+
 private:
     QString tmpDir() const;
     QString logTail() const;
