@@ -241,6 +241,9 @@ const Mask& parsedMask(const QString& text)
         m.negative = parseSection(parts.at(1));
     if (parts.size() > 2 && !parts.at(2).isEmpty())
         m.zero = parseSection(parts.at(2));
+    // The reports use a handful of masks; any more would only grow the cache without end.
+    if (cache.size() >= 256)
+        cache.clear();
     return *cache.insert(text, m);
 }
 
