@@ -118,6 +118,16 @@ int fieldWidth(const QString& mask)
 
 } // namespace
 
+void ReportPrinter::ImpNumeroCentro(int line, int column, double value, const QString& mask, int style)
+{
+    const QString text = br::formatFloat(mask, value);
+    if (line < 1 || column < 1) {
+        place(line, column, text, style); // reports the error
+        return;
+    }
+    place(line, centredColumn(column, text, style, FonteTamanhoPadrao), text, style, true);
+}
+
 QString ReportPrinter::paddedNumber(double value, const QString& mask)
 {
     const QString text = br::formatFloat(mask, value);

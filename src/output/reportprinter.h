@@ -53,6 +53,8 @@ public:
     void Imp(int line, int column, const QString& text);
     void ImpF(int line, int column, const QString& text, int style);
     void ImpCentro(int line, int column, const QString& text, int style);
+    // An amount centred on `column`: as ImpCentro, and never cut by the texts around it.
+    void ImpNumeroCentro(int line, int column, double value, const QString& mask, int style);
     void ImpNumero(int line, int column, double value, const QString& mask, int style);
     void NovaPagina();
     // Closes the report without showing or printing it (a report that failed half-way).

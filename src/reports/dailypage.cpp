@@ -81,9 +81,9 @@ int DailyResultsReport::movementLines(const QList<WorkRow>& rows, DailyForm labe
                 m_printer.ImpF(line, 24, label, style);
             m_printer.ImpF(line, 35, w.source.es, style);
             if (at.centred) {
-                m_printer.ImpCentro(line, 41, br::formatFloat(u"###0.00"_s, w.valorpgsaida), style);
-                m_printer.ImpCentro(line, 48, br::formatFloat(u"###0.00"_s, w.troco), style);
-                m_printer.ImpCentro(line, 55, br::formatFloat(u"###0.00"_s, w.valorpgsaida + w.troco), style);
+                m_printer.ImpNumeroCentro(line, 41, w.valorpgsaida, u"###0.00"_s, style);
+                m_printer.ImpNumeroCentro(line, 48, w.troco, u"###0.00"_s, style);
+                m_printer.ImpNumeroCentro(line, 55, w.valorpgsaida + w.troco, u"###0.00"_s, style);
             } else {
                 m_printer.ImpNumero(line, 38, w.valorpgsaida, u"#0.00"_s, style);
                 m_printer.ImpNumero(line, 46, w.troco, u"#0.00"_s, style);

@@ -122,12 +122,12 @@ TextReport PaymentFlow::print(ReportPrinter& impressao1, const FlowResult& searc
         impressao1.ImpF(line, 1, br::date(r.data).left(5), bold);
         impressao1.ImpF(line, 8, r.descricao.left(25), bold);
         impressao1.ImpF(line, 33, r.especie.left(15), bold);
-        impressao1.ImpCentro(line, 55, br::money(r.valor), bold);
+        impressao1.ImpNumeroCentro(line, 55, r.valor, u"#,##0.00"_s, bold);
         ++line;
     }
     const int totalLine = line + 1;
     impressao1.ImpCentro(totalLine, 1, u"Total R$ "_s, bold);
-    impressao1.ImpCentro(totalLine, 55, br::money(searched.sum), bold);
+    impressao1.ImpNumeroCentro(totalLine, 55, searched.sum, u"#,##0.00"_s, bold);
     impressao1.TamanhoQteLinhas = totalLine + kBottomMargin;
     TextReport page = impressao1.report();
     impressao1.Fechar();

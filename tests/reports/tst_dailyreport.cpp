@@ -69,6 +69,8 @@ private Q_SLOTS:
     void shouldFailWithoutHandingOnAnOldReport();
     void shouldSayWhyNoReportIsMade_data();
     void shouldSayWhyNoReportIsMade();
+    void shouldPrintTheLargestAmountsWhole_data();
+    void shouldPrintTheLargestAmountsWhole();
     void shouldAskBeforeTheSummarizedReport();
     void shouldBoundShiftReportsByTheShiftWindow();
     void shouldCreateTheReportIndexesWithTheTables();
@@ -592,6 +594,44 @@ void TestDailyReport::shouldSayWhyNoReportIsMade()
     QCOMPARE(run.exitCode(), 1);
     const QString error = QString::fromUtf8(run.readAllStandardError());
     QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestDailyReport::shouldPrintTheLargestAmountsWhole_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::newRow("N") << QByteArray("N");
+    QTest::newRow("A") << QByteArray("A");
+    QTest::newRow("F") << QByteArray("F");
+}
+
+void TestDailyReport::shouldPrintTheLargestAmountsWhole()
+{
+    // given a cash sale and a withdrawal of 999.999.999,99 in the shift
+    QFETCH(QByteArray, form);
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.caixa (Controle, Data, Hora, CodigoNota, especie, es, Tipo, Credito, Debito, "
+                       "valor, troco, NFCancelada, nfce, Descricao, Condicao) VALUES "
+                       "(9001, '2026-03-05', '14:00:00', '9001', 'DINHEIRO', 'E', 'CREDITO', 999999999.99, 0, "
+                       "999999999.99, 0, 'N', 9001, 'VENDA', 'DINHEIRO'), "
+                       "(9002, '2026-03-05', '14:05:00', '', 'SANGRIA', 'S', 'DEBITO', 0, 999999999.99, "
+                       "999999999.99, 0, 'N', NULL, 'SANGRIA', 'SANGRIA')"_s.arg(m_db.name())),
+             QString());
+    auto dm = makeDm({}, "FILTRORELATORIOFISCAL=" + form + "\n");
+    ReportPrinter printer;
+    printer.setMessageSink(&m_messages);
+    const DailyReportResult r = DailyResultsReport(*dm, printer).detailedGeneral(kDay, u"TARDE"_s);
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Controle IN (9001, 9002)"_s.arg(m_db.name())), QString());
+    // then every amount of that size shows whole: no piece of one is left once the whole ones
+    // are taken out of each line
+    QVERIFY(r.printed);
+    static const QRegularExpression whole(u"999[.]?999[.]?999,99"_s);
+    static const QRegularExpression piece(u"9999|999[.]9|,[0-9](?![0-9])"_s); // an amount has two decimals
+    int amounts = 0;
+    for (QString line : QString::fromUtf8(r.text).split(u"\r\n"_s)) {
+        amounts += int(line.count(whole));
+        line.remove(whole);
+        QVERIFY2(!line.contains(piece), qPrintable(line));
+    }
+    QVERIFY(amounts >= 2);
 }
 
 void TestDailyReport::shouldFailWithoutHandingOnAnOldReport()
