@@ -46,6 +46,7 @@ private Q_SLOTS:
     void shouldCarryALongTableOverSeveralPagesWithTheSummaryLast();
     void shouldWrapALongDescriptionOntoASecondLine();
     void shouldWriteAPdfWhoseTextIsTheTable();
+    void shouldDrawTheLargestAmountsWhole();
     void shouldSaveInTheChosenFormat();
 
 private:
@@ -389,6 +390,36 @@ void TestAnnualReport::shouldWriteAPdfWhoseTextIsTheTable()
     const QString meta = QString::fromUtf8(pdfinfo.readAllStandardOutput());
     QVERIFY2(meta.contains(u"864 x 684 pts"_s), qPrintable(meta));
     QVERIFY(meta.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
+}
+
+void TestAnnualReport::shouldDrawTheLargestAmountsWhole()
+{
+    // given a kind with 999.999.999,99 in every month (a total of almost twelve billion)
+    AnnualTableData data;
+    data.storeName = u"LOJA"_s;
+    data.title = AnnualTable::titleLine(QDate(2025, 1, 1), QDate(2025, 12, 31));
+    AnnualLine line;
+    line.descricao = u"DINHEIRO"_s;
+    line.months.fill(999999999.99);
+    line.totalgeral = 12 * 999999999.99;
+    data.lines << line;
+    data.monthSums = line.months;
+    data.totalSum = line.totalgeral;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"anual.pdf"_s);
+
+    // when the table is drawn
+    QVERIFY(AnnualTableRenderer(data).writePdf(pdf, nullptr));
+
+    // then every cell holds its amount whole
+    const QString info = pdfText(pdf, {u"-layout"_s});
+    QString cells = u"999.999.999,99 "_s.repeated(12) + u"11.999.999.999,88"_s;
+    for (const QString& start : {u"DINHEIRO "_s, u"Total R$ "_s}) {
+        bool found = false;
+        for (const QString& l : info.split(u'\n'))
+            found = found || l.simplified() == start + cells;
+        QVERIFY2(found, qPrintable(info));
+    }
 }
 
 void TestAnnualReport::shouldSaveInTheChosenFormat()

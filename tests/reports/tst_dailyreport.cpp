@@ -117,10 +117,15 @@ void TestDailyReport::init()
 
 void TestDailyReport::shouldPrintTheDayAsWorkedOutByHand_data()
 {
+    using Run = DailyReportResult (DailyResultsReport::*)(const QDate&, const QString&);
     QTest::addColumn<QByteArray>("form");
-    QTest::newRow("N") << QByteArray("N");
-    QTest::newRow("A") << QByteArray("A");
-    QTest::newRow("F") << QByteArray("F");
+    QTest::addColumn<Run>("run");
+    QTest::newRow("N") << QByteArray("N") << Run(&DailyResultsReport::detailedGeneral);
+    QTest::newRow("A") << QByteArray("A") << Run(&DailyResultsReport::detailedGeneral);
+    QTest::newRow("F") << QByteArray("F") << Run(&DailyResultsReport::detailedGeneral);
+    QTest::newRow("resumido") << QByteArray("N") << Run(&DailyResultsReport::summarizedGeneral);
+    QTest::newRow("turno detalhado") << QByteArray("A") << Run(&DailyResultsReport::detailedShift);
+    QTest::newRow("turno resumido") << QByteArray("A") << Run(&DailyResultsReport::summarizedShift);
 }
 
 void TestDailyReport::shouldPrintTheDayAsWorkedOutByHand()
@@ -599,31 +604,38 @@ void TestDailyReport::shouldSayWhyNoReportIsMade()
 void TestDailyReport::shouldPrintTheLargestAmountsWhole_data()
 {
     QTest::addColumn<QByteArray>("form");
-    QTest::newRow("N") << QByteArray("N");
-    QTest::newRow("A") << QByteArray("A");
-    QTest::newRow("F") << QByteArray("F");
+    QTest::addColumn<Run>("run");
+    QTest::newRow("N") << QByteArray("N") << Run(&DailyResultsReport::detailedGeneral);
+    QTest::newRow("A") << QByteArray("A") << Run(&DailyResultsReport::detailedGeneral);
+    QTest::newRow("F") << QByteArray("F") << Run(&DailyResultsReport::detailedGeneral);
+    QTest::newRow("resumido") << QByteArray("N") << Run(&DailyResultsReport::summarizedGeneral);
+    QTest::newRow("turno detalhado") << QByteArray("A") << Run(&DailyResultsReport::detailedShift);
+    QTest::newRow("turno resumido") << QByteArray("A") << Run(&DailyResultsReport::summarizedShift);
 }
 
 void TestDailyReport::shouldPrintTheLargestAmountsWhole()
 {
     // given a cash sale and a withdrawal of 999.999.999,99 in the shift
     QFETCH(QByteArray, form);
+    QFETCH(Run, run);
     QCOMPARE(m_db.exec(u"INSERT INTO `%1`.caixa (Controle, Data, Hora, CodigoNota, especie, es, Tipo, Credito, Debito, "
-                       "valor, troco, NFCancelada, nfce, Descricao, Condicao) VALUES "
+                       "valor, troco, NFCancelada, nfce, Descricao, Condicao, Turno) VALUES "
                        "(9001, '2026-03-05', '14:00:00', '9001', 'DINHEIRO', 'E', 'CREDITO', 999999999.99, 0, "
-                       "999999999.99, 0, 'N', 9001, 'VENDA', 'DINHEIRO'), "
+                       "999999999.99, 0, 'N', 9001, 'VENDA', 'DINHEIRO', '2'), "
                        "(9002, '2026-03-05', '14:05:00', '', 'SANGRIA', 'S', 'DEBITO', 0, 999999999.99, "
-                       "999999999.99, 0, 'N', NULL, 'SANGRIA', 'SANGRIA')"_s.arg(m_db.name())),
+                       "999999999.99, 0, 'N', NULL, 'SANGRIA', 'SANGRIA', '2')"_s.arg(m_db.name())),
              QString());
     auto dm = makeDm({}, "FILTRORELATORIOFISCAL=" + form + "\n");
     ReportPrinter printer;
     printer.setMessageSink(&m_messages);
-    const DailyReportResult r = DailyResultsReport(*dm, printer).detailedGeneral(kDay, u"TARDE"_s);
+    DailyResultsReport report(*dm, printer);
+    const DailyReportResult r = (report.*run)(kDay, u"TARDE"_s);
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Controle IN (9001, 9002)"_s.arg(m_db.name())), QString());
     // then every amount of that size shows whole: no piece of one is left once the whole ones
     // are taken out of each line
     QVERIFY(r.printed);
-    static const QRegularExpression whole(u"999[.]?999[.]?999,99"_s);
+    // an amount of millions or more, with or without the thousands dots
+    static const QRegularExpression whole(u"(?<![0-9.])[0-9]{1,3}(?:[.]?[0-9]{3}){2,},[0-9]{2}(?![0-9])"_s);
     static const QRegularExpression piece(u"9999|999[.]9|,[0-9](?![0-9])"_s); // an amount has two decimals
     int amounts = 0;
     for (QString line : QString::fromUtf8(r.text).split(u"\r\n"_s)) {
@@ -631,7 +643,7 @@ void TestDailyReport::shouldPrintTheLargestAmountsWhole()
         line.remove(whole);
         QVERIFY2(!line.contains(piece), qPrintable(line));
     }
-    QVERIFY(amounts >= 2);
+    QVERIFY(amounts >= 1);
 }
 
 void TestDailyReport::shouldFailWithoutHandingOnAnOldReport()

@@ -8,6 +8,7 @@
 #include "support/fakes.h"
 #include "support/testdatabase.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void shouldGroupByKindAsTheTypeBoxSays();
     void shouldPrintTheRollAsWorkedOut_data();
     void shouldPrintTheRollAsWorkedOut();
+    void shouldPrintTheLargestAmountsWhole_data();
+    void shouldPrintTheLargestAmountsWhole();
     void shouldSumEachDayOfAllKindsWhenAsked();
     void shouldCopyTheListedLinesIntoResumo();
     void shouldReplaceTheLinesOfTheLastSearch();
@@ -145,6 +148,39 @@ void TestPaymentFlow::shouldPrintTheRollAsWorkedOut()
     QCOMPARE(roll.TamanhoQteLinhas, expectedLines(expected).size() + 14);
     QCOMPARE(roll.FonteTamanhoPadrao, FontPitch::S10cpp);
     QVERIFY(!impressao1.isOpen());
+}
+
+void TestPaymentFlow::shouldPrintTheLargestAmountsWhole_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("per day") << u"CHEQUE"_s;
+    QTest::newRow("per description") << QString();
+}
+
+void TestPaymentFlow::shouldPrintTheLargestAmountsWhole()
+{
+    // given two cheques of 999.999.999,99 on one day of the month
+    QFETCH(QString, tipo);
+    QCOMPARE(
+        m_db.exec(u"INSERT INTO `%1`.caixa (Data, es, Condicao, especie, Descricao, Credito, Debito, valor) VALUES "
+                  "('2026-03-20', 'E', 'CHEQUE', 'CHEQUE', 'CHEQUE GRANDE', 999999999.99, 0, 999999999.99), "
+                  "('2026-03-20', 'E', 'CHEQUE', 'CHEQUE', 'CHEQUE GRANDE', 999999999.99, 0, 999999999.99)"_s.arg(
+                      m_db.name())),
+        QString());
+    PaymentFlow flow(*m_dm);
+    const FlowResult found = flow.search(kStart, kEnd, tipo);
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Descricao = 'CHEQUE GRANDE'"_s.arg(m_db.name())), QString());
+    ReportPrinter impressao1;
+    PaymentFlow::configure(impressao1);
+    RecordingOutput output;
+    impressao1.setOutput(&output);
+
+    // when it is printed
+    const QString text = flow.print(impressao1, found).toText();
+
+    // then the day's line and the total hold their amounts whole
+    QVERIFY2(text.contains(u"1.999.999.999,98"_s), qPrintable(text));
+    QVERIFY2(!text.contains(QRegularExpression(u"[0-9],[0-9](?![0-9])"_s)), qPrintable(text));
 }
 
 void TestPaymentFlow::shouldSumEachDayOfAllKindsWhenAsked()

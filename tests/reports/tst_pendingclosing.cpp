@@ -59,6 +59,7 @@ private Q_SLOTS:
     void shouldPrintTheClosingReportAsWorkedOutByHand_data();
     void shouldPrintTheClosingReportAsWorkedOutByHand();
     void shouldShowTheFiguresOfASaleWithChangeAndOfTheChangeFund();
+    void shouldPrintTheLargestAmountsWhole();
     void shouldLeaveItemsWithAFiscalNoteOutOfTheSellersWhenImprimirIsN();
     void shouldCloseTheSessionShownOnItsOpeningDay();
     void shouldTellWhenTheSessionWasClosedMeanwhile();
@@ -208,6 +209,39 @@ void TestPendingClosing::shouldShowTheFiguresOfASaleWithChangeAndOfTheChangeFund
     QCOMPARE(lines.at(6).mid(40), u" 50,00  10,00     60,00"_s);
     QCOMPARE(r.totals.dinheiro.value(), 120.0);            // 50 of the sale and 70 of a BANCO entry
     QCOMPARE(lines.at(22 + 8 - 1).trimmed(), u"895,00"_s); // entries less the change fund
+}
+
+void TestPendingClosing::shouldPrintTheLargestAmountsWhole()
+{
+    // given a cash sale and a cheque of 999.999.999,99 in the session of the 10th
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.caixa (Controle, Data, Hora, Turno, CodigoNota, especie, es, Tipo, Credito, "
+                       "Debito, valor, troco, NFCancelada, Descricao) VALUES "
+                       "(9001, '2026-03-10', '14:00:00', '2', '9001', 'DINHEIRO', 'E', 'CREDITO', 999999999.99, 0, "
+                       "999999999.99, 0, 'N', 'VENDA A VISTA'), "
+                       "(9002, '2026-03-10', '14:05:00', '2', '9002', 'CHEQUE', 'E', 'CREDITO', 999999999.99, 0, "
+                       "999999999.99, 0, 'N', 'VENDA CHEQUE')"_s.arg(m_db.name())),
+             QString());
+    auto dm = makeDm();
+    ReportPrinter printer;
+    RecordingOutput output;
+    printer.setOutput(&output);
+    PendingClosing closing(*dm, printer);
+
+    // when its report is built
+    const PendingClosingReport r = closing.buildReport(*closing.findSession(closing.shiftInForce()), 2);
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Controle IN (9001, 9002)"_s.arg(m_db.name())), QString());
+
+    // then every amount of that size shows whole: no piece of one is left once the whole ones
+    // are taken out of each line
+    static const QRegularExpression whole(u"(?<![0-9.])[0-9]{1,3}(?:[.]?[0-9]{3}){2,},[0-9]{2}(?![0-9])"_s);
+    static const QRegularExpression piece(u"9999|999[.]9|,[0-9](?![0-9])"_s);
+    int amounts = 0;
+    for (QString line : r.report.toText().split(u"\r\n"_s)) {
+        amounts += int(line.count(whole));
+        line.remove(whole);
+        QVERIFY2(!line.contains(piece), qPrintable(line));
+    }
+    QVERIFY(amounts >= 2);
 }
 
 void TestPendingClosing::shouldLeaveItemsWithAFiscalNoteOutOfTheSellersWhenImprimirIsN()
