@@ -1,6 +1,7 @@
 #include "dbconnection.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -142,11 +143,32 @@ bool DbConnection::isConnectionLoss(const QSqlError& error)
     return codes.contains(error.nativeErrorCode());
 }
 
+bool DbConnection::waitedWholeLimit()
+{
+    const bool waited = m_statementClock.isValid() && m_statementClock.elapsed() >= qint64(m_ioTimeout) * 1000 - 500;
+    m_statementClock.invalidate();
+    return waited;
+}
+
 QSqlQuery DbConnection::retryOrRaise(const QString& statement, const QSqlError& e,
                                      const std::function<QSqlQuery()>& again)
 {
     if (!isConnectionLoss(e))
         throw DbError(statement, e);
+    if (waitedWholeLimit()) {
+        // The server kept the connection and answered nothing for the whole limit: it does not
+        // answer. Waiting for a new connection to it would only double the wait.
+        close();
+        throw DbError(
+            statement,
+            QSqlError(u"O servidor do banco de dados %1, porta %2 (banco \"%3\") parou de responder: "
+                      "nenhuma resposta em %4 s (TEMPOLIMITEBANCO em [GERAL] do Admin.ini)."_s.arg(m_settings.SERVIDOR)
+                          .arg(m_settings.PORTA)
+                          .arg(m_settings.BANCO)
+                          .arg(m_ioTimeout),
+                      e.text(), QSqlError::ConnectionError, e.nativeErrorCode()),
+            true);
+    }
     if (m_inUnit)
         throw UnitLost{statement, e};
     handleLoss(statement, e);
@@ -268,10 +290,13 @@ QSqlQuery DbConnection::run(const QString& statement, const QString& sql, const 
     makeSessionTables(sql);
     QSqlDatabase db = database();
     const auto again = [&] { return run(statement, sql, binds); };
-    if (!db.isOpen())
+    if (!db.isOpen()) {
+        m_statementClock.invalidate();
         return retryOrRaise(statement, notOpenError(), again);
+    }
     QSqlQuery q(db);
     bool ok = false;
+    m_statementClock.start();
     if (binds.isEmpty()) {
         ok = q.exec(sql);
     } else {
@@ -297,8 +322,7 @@ void DbConnection::handleLoss(const QString& statement, const QSqlError& error)
             // The server that stopped answering does not take the connection again either.
             throw DbError(statement,
                           QSqlError(u"O servidor do banco de dados %1, porta %2 (banco \"%3\") parou de responder: "
-                                    "a conexão caiu e não pôde ser refeita dentro do tempo limite de %4 s "
-                                    "(TEMPOLIMITEBANCO em [GERAL] do Admin.ini)."_s.arg(m_settings.SERVIDOR)
+                                    "a conexão caiu e não pôde ser refeita em %4 s."_s.arg(m_settings.SERVIDOR)
                                         .arg(m_settings.PORTA)
                                         .arg(m_settings.BANCO)
                                         .arg(std::min(m_timeout, m_ioTimeout)),
@@ -383,6 +407,7 @@ void DbConnection::insertRows(const QString& statement, const QString& head, con
             QSqlQuery& q = count == batch ? full : rest;
             if (count != batch || preparedCount != batch) {
                 // Inside the unit a failure always throws: a loss runs the whole unit again.
+                m_statementClock.start();
                 if (!q.prepare(sqlFor(count)))
                     retryOrRaise(statement, q.lastError(), [] { return QSqlQuery(); });
                 if (count == batch)
@@ -391,6 +416,7 @@ void DbConnection::insertRows(const QString& statement, const QString& head, con
             for (qsizetype r = 0, n = 0; r < count; ++r)
                 for (const QVariant& value : rows.at(from + r))
                     q.bindValue(names.at(n++), value);
+            m_statementClock.start();
             if (!q.exec())
                 retryOrRaise(statement, q.lastError(), [] { return QSqlQuery(); });
         }
@@ -423,6 +449,7 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
             if (m_beforeCommit)
                 m_beforeCommit();
             QSqlQuery commit(database());
+            m_statementClock.start();
             if (!commit.exec(u"COMMIT"_s)) {
                 const QSqlError e = commit.lastError();
                 m_inUnit = false;
@@ -432,7 +459,10 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
                     if (m_lossHandler)
                         m_lossHandler(*this, e);
                     try {
-                        reconnect();
+                        if (waitedWholeLimit())
+                            close(); // a server silent for the whole limit: no new wait for it
+                        else
+                            reconnect();
                     } catch (const DbError&) {
                     }
                     throw DbError(unitName + u" (confirmação)"_s,

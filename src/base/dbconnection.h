@@ -2,6 +2,7 @@
 
 #include "adminsettings.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -133,6 +134,9 @@ private:
     void handleLoss(const QString& statement, const QSqlError& error);
     void reconnect();
     void quietRollback();
+    // Whether the last statement failed after waiting the whole read/write limit (a server
+    // that keeps the connection and answers nothing); forgets that statement's clock.
+    bool waitedWholeLimit();
 
     QString m_name;
     QString m_qtName;
@@ -145,7 +149,8 @@ private:
     bool m_commitUncertain = false;
     QStringList m_sessionTables;
     QSet<QString> m_madeTables;
-    QSet<QString> m_lostTables; // made before the connection was last opened again
+    QSet<QString> m_lostTables;     // made before the connection was last opened again
+    QElapsedTimer m_statementClock; // how long the last statement has been waiting
     std::function<void(int)> m_beforeStatement;
     int m_statements = 0;
     QHash<QString, QString> m_tableDefinitions; // CREATE TEMPORARY TABLE text, per table

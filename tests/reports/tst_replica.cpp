@@ -438,10 +438,12 @@ void TestReplica::shouldEndAReadOnAFrozenServerWithinTheLimit()
     }
     const qint64 elapsed = t.elapsed();
     m_replica->freeze(false);
-    // then the search ends in a message, within the limit of each wait (a read, then the
-    // connection tried again), not minutes later
-    QVERIFY2(error.contains(u"parou de responder"_s), qPrintable(error));
-    QVERIFY2(elapsed < 10000, qPrintable(u"%1 ms: %2"_s.arg(elapsed).arg(error)));
+    // then the search ends in a message within the limit (no second wait for a new
+    // connection to the silent server)
+    QVERIFY2(error.contains(u"parou de responder: nenhuma resposta em 2 s"_s), qPrintable(error));
+    QVERIFY2(elapsed < 3500, qPrintable(u"%1 ms: %2"_s.arg(elapsed).arg(error)));
+    // and once the server answers again the next search connects anew
+    QVERIFY(!PaymentFlow(dm).search(QDate(2026, 3, 1), QDate(2026, 3, 31), QString()).rows.isEmpty());
 }
 
 void TestReplica::shouldStopWhenTheReplicaDoesNotAnswer()
