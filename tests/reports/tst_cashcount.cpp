@@ -1,9 +1,13 @@
+#include "base/brformat.h"
 #include "base/tdm.h"
 #include "output/reportoutput.h"
 #include "reports/cashclosing.h"
 #include "reports/cashcount.h"
 #include "reports/dailyreport.h"
+#include "reports/storeregisters.h"
+#include "reports/ui/tcaixasdaloja.h"
 #include "reports/ui/tconferenciacaixa.h"
+#include "reports/ui/tdiferencascaixa.h"
 #include "reports/ui/trptfechamentoperiodocaixa01.h"
 
 #include "support/fakes.h"
@@ -20,8 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +146,7 @@ private Q_SLOTS:
     void shouldKeepEveryVersionOfARecount();
     void shouldCloseAsBeforeWhenCountsAreOff();
     void shouldEscapeTheMailTable();
+    void shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash();
 
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral = {});
@@ -509,6 +516,103 @@ void TestCashCount::shouldEscapeTheMailTable()
     QVERIFY(html.contains(u"&lt;script&gt;faltou &amp; sobrou&lt;/script&gt;"_s));
     QVERIFY(html.contains(u"<td>A&lt;B</td>"_s));
     QVERIFY(html.contains(u"-2,00"_s));
+}
+
+void TestCashCount::shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash()
+{
+    // given two workstations, two registers and three sessions: 001 this afternoon (open), 002 this
+    // morning (closed, counted 2,00 over) and 001 yesterday afternoon (still open)
+    const QString db = m_db.name();
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.abrefechacaixa (Controle, NumCaixa, DataAbertura, HoraAbertura, "
+                       "UsuarioCaixa, turno, maquina, troco, descturno, DataFechamento, HoraFechamento) VALUES (11, "
+                       "'002', '2026-03-10', '07:00:10', 'ANA', 1, 'LOJA02-caixa', 50, 'MANHA', '2026-03-10', "
+                       "'13:00:00'), (12, '001', '2026-03-09', '13:01:00', 'CAIXA1', 2, 'LOJA01-caixa', 30, 'TARDE', "
+                       "NULL, NULL)"_s.arg(db)),
+             QString());
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.caixa (CodigoNota, Data, Credito, Debito, troco, Tipo, Hora, especie, es, "
+                       "NFCancelada, NumCaixa, Turno) VALUES ('51', '2026-03-10', 50, 0, 50, 'CREDITO', '07:00:10', "
+                       "'AD.TROCO', 'E', 'N', NULL, NULL), ('4001', '2026-03-10', 70, 0, 0, 'CREDITO', '09:00:00', "
+                       "'DINHEIRO', 'E', 'N', '002', '1'), ('52', '2026-03-09', 30, 0, 30, 'CREDITO', '13:01:00', "
+                       "'AD.TROCO', 'E', 'N', NULL, NULL)"_s.arg(db)),
+             QString());
+    auto dm = makeDm();
+    {
+        const CountRequest r = CashCount::request(*dm, *CashCount::session(dm->MyConnection1(), 11));
+        CashCountRecord c = CashCount::record(r, {r.expected.cash() + 2, 0, 0, 0, 0, 0});
+        DbConnection& local = dm->MyConnection1();
+        local.transaction(u"t"_s, [&] { CashCount::store(local, c); });
+    }
+    const auto closingReportCash = [&](const QDate& day, const QString& shift) {
+        ReportPrinter printer;
+        RecordingOutput output;
+        printer.setOutput(&output);
+        return DailyResultsReport(*dm, printer).detailedGeneral(day, shift).totals.cashBalance();
+    };
+
+    // when the store view is opened for the day
+    TCaixasDaLoja w(*dm);
+    QCOMPARE(w.refreshTimer()->interval(), 30000);
+    QVERIFY(w.refreshTimer()->isActive());
+    const QList<RegisterRow>& rows = w.rows();
+
+    // then each session shows the cash its closing report prints
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0).session.controle, 12);
+    QCOMPARE(rows.at(0).state(), u"pendente de dia anterior"_s);
+    QCOMPARE(rows.at(0).expected.cash(), closingReportCash(kDay.addDays(-1), u"TARDE"_s));
+    QCOMPARE(rows.at(1).session.controle, 10);
+    QCOMPARE(rows.at(1).state(), u"aberto"_s);
+    QCOMPARE(rows.at(1).expected.cash(), closingReportCash(kDay, u"TARDE"_s));
+    QCOMPARE(rows.at(1).expected.cash(), 180.0);
+    QCOMPARE(rows.at(2).session.controle, 11);
+    QCOMPARE(rows.at(2).state(), u"fechado com diferença"_s);
+    QCOMPARE(rows.at(2).expected.cash(), closingReportCash(kDay, u"MANHA"_s));
+    QCOMPARE(rows.at(2).cashDifference(), 2.0);
+    const auto* table = w.findChild<QTableWidget*>(u"tabela"_s);
+    QCOMPARE(table->rowCount(), 4); // with the day's totals
+    const QString total =
+        br::money(rows.at(0).expected.cash() + rows.at(1).expected.cash() + rows.at(2).expected.cash());
+    QCOMPARE(table->item(3, 11)->text(), total);
+    QCOMPARE(table->item(2, 1)->text(), u"LOJA02-caixa"_s);
+
+    // and the command line prints the same table
+    const QString ini = m_dir.filePath(u"Admin.ini"_s);
+    const ConnectionSettings c = m_db.settings();
+    const QString section = u"SERVIDOR=%1\nPORTA=%2\nBANCO=%3\nUSUARIO=%4\nSENHA=%5\n"_s.arg(c.SERVIDOR)
+                                .arg(c.PORTA)
+                                .arg(c.BANCO, c.USUARIO, c.SENHA);
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        (u"[LOCAL]\n"_s + section + u"[LOJA]\n"_s + section + u"[EMAIL]\n"_s + section + u"[GERAL]\nENVIAEMAIL=N\n"_s)
+            .toUtf8());
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral(CAIXA_RELATORIO),
+            {u"caixas"_s, u"--data"_s, u"2026-03-10"_s, u"--ini"_s, ini, u"--usuario"_s, u"GERENTE"_s});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(out.mid(3, 3), (QStringList{StoreRegisters::textLines(rows, kDay).mid(3, 3)}));
+    QVERIFY(out.at(3).contains(u"180,00"_s) || out.at(4).contains(u"180,00"_s));
+    QVERIFY(out.last().contains(total));
+
+    // and the differences over time count the session 002 over
+    TDiferencasCaixa d(*dm);
+    d.setPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QCOMPARE(d.rows().size(), 1);
+    QCOMPARE(d.rows().first().operador, u"ANA"_s);
+    QCOMPARE(d.rows().first().overTotal, 2.0);
+    if (const QByteArray docs = qgetenv("CAIXA_DOCS_DIR"); !docs.isEmpty()) {
+        w.show();
+        QTest::qWait(100);
+        w.grab().save(QString::fromLocal8Bit(docs) + u"/caixas-da-loja.png"_s);
+        d.show();
+        QTest::qWait(300);
+        d.grab().save(QString::fromLocal8Bit(docs) + u"/diferencas-de-caixa.png"_s);
+    }
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Controle > 0 AND CodigoNota IN ('51', '52', '4001')"_s.arg(db)),
+             QString());
 }
 
 QTEST_MAIN(TestCashCount)
