@@ -8,6 +8,7 @@
 #include "reports/ui/tcaixasdaloja.h"
 #include "reports/ui/tconferenciacaixa.h"
 #include "reports/ui/tdiferencascaixa.h"
+#include "reports/ui/tfechamentocaixa.h"
 #include "reports/ui/trptfechamentoperiodocaixa01.h"
 
 #include "support/fakes.h"
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -145,6 +147,7 @@ private Q_SLOTS:
     void shouldThrottleWrongApprovalsAndRecordEveryAttempt();
     void shouldKeepEveryVersionOfARecount();
     void shouldCloseAsBeforeWhenCountsAreOff();
+    void shouldCountTheSessionLeftOpenBeforeClosingIt();
     void shouldEscapeTheMailTable();
     void shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash();
 
@@ -503,6 +506,38 @@ void TestCashCount::shouldCloseAsBeforeWhenCountsAreOff()
     QVERIFY(!value(u"SELECT DataFechamento FROM `%1`.abrefechacaixa WHERE Controle = 10"_s).isNull());
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa"_s), 0);
     delete watch;
+}
+
+void TestCashCount::shouldCountTheSessionLeftOpenBeforeClosingIt()
+{
+    // given the afternoon session of the 10th still open the next afternoon
+    m_clock.set(QDateTime(kDay.addDays(1), QTime(14, 0)));
+    auto dm = makeDm("CONFERENCIACAIXA=S\nTOLERANCIACAIXA=2,00\n");
+    TFechamentoCaixa w(*dm);
+    RecordingOutput output;
+    w.printer().setOutput(&output);
+    QVERIFY(w.session());
+
+    // when it is closed after a count 1,50 over (within the tolerance)
+    bool shown = false;
+    whenCountWindowShows(
+        [&](TConferenciaCaixa& c) {
+            QCOMPARE(c.findChild<QLabel*>(u"esperado_dinheiro"_s)->text(), u"180,00"_s);
+            typeCounts(c, {u"181,50"_s, u"200,00"_s, u"120,00"_s, u"80,00"_s, u"100,00"_s});
+            QCOMPARE(c.findChild<QLabel*>(u"diferenca_dinheiro"_s)->text(), u"1,50"_s);
+            QVERIFY(c.findChild<QLabel*>(u"diferenca_dinheiro"_s)->styleSheet().contains(u"#0030c0"_s));
+            click(c, u"confirmar"_s);
+        },
+        &shown);
+    w.findChild<QToolButton*>(u"SpeedButton1"_s)->click();
+
+    // then the count is stored with the closing of that session
+    QVERIFY(shown);
+    QCOMPARE(output.previews.size(), 1);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(value(u"SELECT DataFechamento FROM `%1`.abrefechacaixa WHERE Controle = 10"_s).toDate(), kDay);
+    QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa WHERE ControleAbertura = 10"_s), 6);
+    QCOMPARE(value(u"SELECT diferenca FROM `%1`.conferenciacaixa WHERE especie = 'Dinheiro'"_s).toDouble(), 1.5);
 }
 
 void TestCashCount::shouldEscapeTheMailTable()
