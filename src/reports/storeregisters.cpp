@@ -24,7 +24,7 @@ QString amount(double v)
 
 // The widths of the text table's columns; negative: left-aligned.
 const int kRegisterWidths[] = {-5, -14, -8, -10, -11, -11, 9, 10, 9, 9, 9, 10, 10, 9, -24};
-const int kDifferenceWidths[] = {-14, -7, 8, 11, 11, 11, 10};
+const int kDifferenceWidths[] = {-24, -7, 8, 11, 11, 11, 12};
 
 QString fit(const QString& text, int width)
 {
