@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtCharts/QChart>
 
 #include <functional>
 
@@ -150,11 +151,15 @@ private Q_SLOTS:
     void shouldCountTheSessionLeftOpenBeforeClosingIt();
     void shouldEscapeTheMailTable();
     void shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash();
+    void shouldPrintExportAndShowTheMovementsOfTheStoreView();
+    void shouldListTheDifferencesOverTimeInCsvPdfAndTheCommandLine();
 
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral = {});
     bool printReport(TDM& dm);
     int closeInWindow(TDM& dm);
+    // An Admin.ini for the command line, on the test database.
+    QString writeIni();
     int rows(const QString& sql) { return m_db.scalar(sql.arg(m_db.name())).toInt(); }
     QVariant value(const QString& sql) { return m_db.scalar(sql.arg(m_db.name())); }
     QString textFile() const { return DailyResultsReport::textPath(m_dir.path()); }
@@ -199,6 +204,21 @@ int TestCashCount::closeInWindow(TDM& dm)
     w.findChild<QComboBox*>(u"LookupEdit1"_s)->setCurrentText(u"TARDE"_s);
     w.findChild<QPushButton*>(u"BitBtn3"_s)->click();
     return w.result();
+}
+
+QString TestCashCount::writeIni()
+{
+    const QString ini = m_dir.filePath(u"Admin.ini"_s);
+    const ConnectionSettings c = m_db.settings();
+    const QString section = u"SERVIDOR=%1\nPORTA=%2\nBANCO=%3\nUSUARIO=%4\nSENHA=%5\n"_s.arg(c.SERVIDOR)
+                                .arg(c.PORTA)
+                                .arg(c.BANCO, c.USUARIO, c.SENHA);
+    QFile f(ini);
+    if (f.open(QIODevice::WriteOnly))
+        f.write((u"[LOCAL]\n"_s + section + u"[LOJA]\n"_s + section + u"[EMAIL]\n"_s + section +
+                 u"[GERAL]\nENVIAEMAIL=N\n"_s)
+                    .toUtf8());
+    return ini;
 }
 
 void TestCashCount::initTestCase()
@@ -611,17 +631,7 @@ void TestCashCount::shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash()
     QCOMPARE(table->item(2, 1)->text(), u"LOJA02-caixa"_s);
 
     // and the command line prints the same table
-    const QString ini = m_dir.filePath(u"Admin.ini"_s);
-    const ConnectionSettings c = m_db.settings();
-    const QString section = u"SERVIDOR=%1\nPORTA=%2\nBANCO=%3\nUSUARIO=%4\nSENHA=%5\n"_s.arg(c.SERVIDOR)
-                                .arg(c.PORTA)
-                                .arg(c.BANCO, c.USUARIO, c.SENHA);
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(
-        (u"[LOCAL]\n"_s + section + u"[LOJA]\n"_s + section + u"[EMAIL]\n"_s + section + u"[GERAL]\nENVIAEMAIL=N\n"_s)
-            .toUtf8());
-    f.close();
+    const QString ini = writeIni();
     QProcess p;
     p.start(QStringLiteral(CAIXA_RELATORIO),
             {u"caixas"_s, u"--data"_s, u"2026-03-10"_s, u"--ini"_s, ini, u"--usuario"_s, u"GERENTE"_s});
@@ -648,6 +658,85 @@ void TestCashCount::shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash()
     }
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Controle > 0 AND CodigoNota IN ('51', '52', '4001')"_s.arg(db)),
              QString());
+}
+
+void TestCashCount::shouldPrintExportAndShowTheMovementsOfTheStoreView()
+{
+    auto dm = makeDm();
+    TCaixasDaLoja w(*dm);
+    RecordingOutput output;
+    w.printer().setOutput(&output);
+    QCOMPARE(w.rows().size(), 1);
+
+    // printed on the text-page printer
+    click(w, u"imprimir"_s);
+    QCOMPARE(output.previews.size(), 1);
+    QVERIFY(output.previews.first().contains(u"CAIXAS DA LOJA - 10/03/2026"_s));
+    QVERIFY(output.previews.first().contains(u"180,00"_s));
+
+    // exported as CSV
+    const QString csv = StoreRegisters::csv(w.rows());
+    QVERIFY(csv.startsWith(u"Caixa;Máquina;Turno;Operador;"_s));
+    QVERIFY(csv.contains(
+        u"001;LOJA01-caixa;TARDE;CAIXA1;10/03 13:00;;100,00;250,00;150,00;20,00;0,00;180,00;;;aberto\r\n"_s));
+
+    // a double-click shows the session's own movements
+    auto* table = w.findChild<QTableWidget*>(u"tabela"_s);
+    Q_EMIT table->cellDoubleClicked(0, 0);
+    auto* movements = w.findChild<QDialog*>(u"movimentosDoCaixa"_s);
+    QVERIFY(movements);
+    QCOMPARE(movements->findChild<QTableWidget*>(u"movimentos"_s)->rowCount(), 9);
+    movements->close();
+}
+
+void TestCashCount::shouldListTheDifferencesOverTimeInCsvPdfAndTheCommandLine()
+{
+    // given two counted sessions of CAIXA1 in March, one 5,00 short and approved, one 1,00 over
+    auto dm = makeDm();
+    const CountRequest r = CashCount::request(*dm, *CashCount::session(dm->MyConnection1(), 10));
+    DbConnection& db = dm->MyConnection1();
+    CashCountRecord shortCount = CashCount::record(r, {175, 200, 120, 80, 100, 0});
+    shortCount.note = u"Troco dado a mais"_s;
+    shortCount.approvedBy = u"SUPERVISOR"_s;
+    db.transaction(u"t"_s, [&] { CashCount::store(db, shortCount); });
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.abrefechacaixa (Controle, NumCaixa, DataAbertura, HoraAbertura, "
+                       "UsuarioCaixa, turno, maquina, troco, descturno) VALUES (13, '001', '2026-03-11', '13:00:00', "
+                       "'CAIXA1', 2, 'LOJA01-caixa', 0, 'TARDE')"_s.arg(m_db.name())),
+             QString());
+    CashCountRecord over = CashCount::record(CashCount::request(*dm, *CashCount::session(db, 13)), {1, 0, 0, 0, 0, 0});
+    db.transaction(u"t"_s, [&] { CashCount::store(db, over); });
+
+    // when the differences of March are listed
+    TDiferencasCaixa w(*dm);
+    w.setPeriod(QDate(2026, 3, 1), QDate(2026, 3, 31));
+
+    // then CAIXA1 has two sessions in 2026-03
+    QCOMPARE(w.rows().size(), 1);
+    const DifferenceRow& d = w.rows().first();
+    QCOMPARE(d.operador, u"CAIXA1"_s);
+    QCOMPARE(d.month, u"2026-03"_s);
+    QCOMPARE(d.sessions, 2);
+    QCOMPARE(d.shortTotal, -5.0);
+    QCOMPARE(d.overTotal, 1.0);
+    QCOMPARE(d.largest, -5.0);
+    QCOMPARE(d.approved, 1);
+    QCOMPARE(w.chart()->series().size(), 1);
+    QCOMPARE(CountDifferences::csv(w.rows()),
+             u"Operador;Mês;Caixas;Faltas;Sobras;Maior dif.;Autorizados\r\nCAIXA1;2026-03;2;-5,00;1,00;-5,00;1\r\n"_s);
+    const QString pdf = m_dir.filePath(u"diferencas.pdf"_s);
+    QVERIFY(w.writePdf(pdf));
+    QVERIFY(readFile(pdf).startsWith("%PDF"));
+
+    // and the command line prints the same table
+    const QString ini = writeIni();
+    QProcess p;
+    p.start(QStringLiteral(CAIXA_RELATORIO), {u"diferencas"_s, u"--de"_s, u"2026-03-01"_s, u"--ate"_s, u"2026-03-31"_s,
+                                              u"--ini"_s, ini, u"--usuario"_s, u"GERENTE"_s});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(out, CountDifferences::textLines(w.rows(), QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.abrefechacaixa WHERE Controle = 13"_s.arg(m_db.name())), QString());
 }
 
 QTEST_MAIN(TestCashCount)
