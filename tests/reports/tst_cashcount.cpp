@@ -576,18 +576,18 @@ void TestCashCount::shouldEscapeTheMailTable()
 void TestCashCount::shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash()
 {
     // given two workstations, two registers and three sessions: 001 this afternoon (open), 002 this
-    // morning (closed, counted 2,00 over) and 001 yesterday afternoon (still open)
+    // night (closed, counted 2,00 over) and 001 yesterday afternoon (still open)
     const QString db = m_db.name();
     QCOMPARE(m_db.exec(u"INSERT INTO `%1`.abrefechacaixa (Controle, NumCaixa, DataAbertura, HoraAbertura, "
                        "UsuarioCaixa, turno, maquina, troco, descturno, DataFechamento, HoraFechamento) VALUES (11, "
-                       "'002', '2026-03-10', '07:00:10', 'ANA', 1, 'LOJA02-caixa', 50, 'MANHA', '2026-03-10', "
-                       "'13:00:00'), (12, '001', '2026-03-09', '13:01:00', 'CAIXA1', 2, 'LOJA01-caixa', 30, 'TARDE', "
+                       "'002', '2026-03-10', '19:01:10', 'ANA', 3, 'LOJA02-caixa', 50, 'NOITE', '2026-03-10', "
+                       "'23:50:00'), (12, '001', '2026-03-09', '13:01:00', 'CAIXA1', 2, 'LOJA01-caixa', 30, 'TARDE', "
                        "NULL, NULL)"_s.arg(db)),
              QString());
     QCOMPARE(m_db.exec(u"INSERT INTO `%1`.caixa (CodigoNota, Data, Credito, Debito, troco, Tipo, Hora, especie, es, "
-                       "NFCancelada, NumCaixa, Turno) VALUES ('51', '2026-03-10', 50, 0, 50, 'CREDITO', '07:00:10', "
-                       "'AD.TROCO', 'E', 'N', NULL, NULL), ('4001', '2026-03-10', 70, 0, 0, 'CREDITO', '09:00:00', "
-                       "'DINHEIRO', 'E', 'N', '002', '1'), ('52', '2026-03-09', 30, 0, 30, 'CREDITO', '13:01:00', "
+                       "NFCancelada, NumCaixa, Turno) VALUES ('51', '2026-03-10', 50, 0, 50, 'CREDITO', '19:01:10', "
+                       "'AD.TROCO', 'E', 'N', NULL, NULL), ('4001', '2026-03-10', 70, 0, 0, 'CREDITO', '20:00:00', "
+                       "'DINHEIRO', 'E', 'N', '002', '3'), ('52', '2026-03-09', 30, 0, 30, 'CREDITO', '13:01:00', "
                        "'AD.TROCO', 'E', 'N', NULL, NULL)"_s.arg(db)),
              QString());
     auto dm = makeDm();
@@ -621,7 +621,8 @@ void TestCashCount::shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash()
     QCOMPARE(rows.at(1).expected.cash(), 180.0);
     QCOMPARE(rows.at(2).session.controle, 11);
     QCOMPARE(rows.at(2).state(), u"fechado com diferença"_s);
-    QCOMPARE(rows.at(2).expected.cash(), closingReportCash(kDay, u"MANHA"_s));
+    QCOMPARE(rows.at(2).expected.cash(), closingReportCash(kDay, u"NOITE"_s));
+    QCOMPARE(rows.at(2).expected.cash(), 120.0);
     QCOMPARE(rows.at(2).cashDifference(), 2.0);
     const auto* table = w.findChild<QTableWidget*>(u"tabela"_s);
     QCOMPARE(table->rowCount(), 4); // with the day's totals

@@ -4,7 +4,7 @@
 INSERT INTO configuracao (Nome, Cnpj) VALUES ('LOJA TESTE', '12345678000190');
 INSERT INTO filial (Codigofilial, Nomefilial) VALUES (1, 'Matriz');
 INSERT INTO turno (controle, descricao, horaabertura, horafechamento) VALUES
-  (1, 'MANHA', '07:00', '13:00'), (2, 'TARDE', '13:00', '19:00');
+  (1, 'MANHA', '07:00', '13:00'), (2, 'TARDE', '13:00', '19:00'), (3, 'NOITE', '19:01', '23:59');
 INSERT INTO funcionario (Codigofuncionario, nomefuncionario, Ativo) VALUES
   (5, 'CAIXA1', 'S'), (6, 'GERENTE', 'S'), (7, 'SUPERVISOR', 'S');
 INSERT INTO setup_i (USUARIO, setor, SENHA) VALUES
