@@ -323,6 +323,11 @@ QString CashCount::approvalMessage()
     return u"A diferença passa da tolerância: outra pessoa precisa autorizar com o usuário e a senha dela."_s;
 }
 
+QString CashCount::recountReasonMessage()
+{
+    return u"Informe o motivo da recontagem (ao menos %1 caracteres)."_s.arg(kMinimumNoteLength);
+}
+
 QString CashCount::problem(const CashCountRecord& record, double tolerance)
 {
     if (!record.beyond(tolerance))
@@ -362,8 +367,7 @@ int CashCount::store(DbConnection& db, const CashCountRecord& r)
 int CashCount::recount(DbConnection& db, CashCountRecord record, const QString& reason)
 {
     if (reason.trimmed().size() < kMinimumNoteLength)
-        throw DbError(u"recontagem do caixa"_s,
-                      u"Informe o motivo da recontagem (ao menos %1 caracteres)."_s.arg(kMinimumNoteLength));
+        throw DbError(u"recontagem do caixa"_s, recountReasonMessage());
     int version = 0;
     db.transaction(u"recontagem do caixa"_s, [&] {
         record.replaces =

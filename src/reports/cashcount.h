@@ -165,6 +165,7 @@ public:
 
     static QString noteMessage();
     static QString approvalMessage();
+    static QString recountReasonMessage();
 };
 
 // The second person's approval of a count's difference: SecondApproval by a user of the sector,

@@ -681,6 +681,32 @@ void TestCashCount::shouldPrintExportAndShowTheMovementsOfTheStoreView()
     QVERIFY(csv.contains(
         u"001;LOJA01-caixa;TARDE;CAIXA1;10/03 13:00;;100,00;250,00;150,00;20,00;0,00;180,00;;;aberto\r\n"_s));
 
+    // a closed and counted session is recounted with its reason, as a new version
+    QCOMPARE(m_db.exec(u"UPDATE `%1`.abrefechacaixa SET DataFechamento = '2026-03-10', HoraFechamento = '18:45:30' "
+                       "WHERE Controle = 10"_s.arg(m_db.name())),
+             QString());
+    {
+        DbConnection& db = dm->MyConnection1();
+        const CountRequest r = CashCount::request(*dm, *CashCount::session(db, 10));
+        const CashCountRecord first = CashCount::record(r, {179, 200, 120, 80, 100, 0});
+        db.transaction(u"t"_s, [&] { CashCount::store(db, first); });
+    }
+    click(w, u"atualizar"_s);
+    QCOMPARE(w.rows().first().state(), u"fechado com diferença"_s);
+    w.findChild<QTableWidget*>(u"tabela"_s)->setCurrentCell(0, 0);
+    whenCountWindowShows([&](TConferenciaCaixa& c) {
+        typeCounts(c, {u"180,00"_s, u"200,00"_s, u"120,00"_s, u"80,00"_s, u"100,00"_s});
+        click(c, u"confirmar"_s); // no reason yet
+        type(c, u"motivo"_s, u"Nota de 1,00 presa na gaveta"_s);
+        click(c, u"confirmar"_s);
+    });
+    click(w, u"recontar"_s);
+    QCOMPARE(m_messages.texts(), QStringList{CashCount::recountReasonMessage()});
+    QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa WHERE versao = 2 AND substitui = 1 AND motivo = 'Nota "
+                  "de 1,00 presa na gaveta'"_s),
+             6);
+    QCOMPARE(w.rows().first().state(), u"fechado"_s);
+
     // a double-click shows the session's own movements
     auto* table = w.findChild<QTableWidget*>(u"tabela"_s);
     Q_EMIT table->cellDoubleClicked(0, 0);

@@ -5,6 +5,7 @@
 #include "base/messagesink.h"
 #include "base/tdm.h"
 #include "output/ui/widgetreportoutput.h"
+#include "reports/ui/tconferenciacaixa.h"
 
 #include <QDateEdit>
 #include <QFileDialog>
@@ -66,6 +67,7 @@ TCaixasDaLoja::TCaixasDaLoja(TDM& dm, QWidget* parent)
     button(u"atualizar"_s, u"&Atualizar"_s, &TCaixasDaLoja::AtualizarClick);
     button(u"imprimir"_s, u"&Imprimir"_s, &TCaixasDaLoja::ImprimirClick);
     button(u"exportar"_s, u"&Exportar CSV"_s, &TCaixasDaLoja::ExportarClick);
+    button(u"recontar"_s, u"&Recontar"_s, &TCaixasDaLoja::RecontarClick);
     bar->addStretch();
     m_updated = new QLabel(this);
     m_updated->setObjectName(u"atualizadoEm"_s);
@@ -152,6 +154,28 @@ void TCaixasDaLoja::ExportarClick()
     const QByteArray bytes = StoreRegisters::csv(m_rows).toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         m_dm.messages().error(u"Não foi possível gravar %1: %2"_s.arg(path, f.errorString()));
+}
+
+void TCaixasDaLoja::RecontarClick()
+{
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).session.isOpen() || !m_rows.at(row).count) {
+        m_dm.messages().warning(u"Escolha um caixa fechado e conferido para recontar."_s);
+        return;
+    }
+    try {
+        CountRequest request = CashCount::request(m_dm, m_rows.at(row).session);
+        request.blind = false;
+        TConferenciaCaixa w(m_dm, request, this);
+        w.setRecount();
+        if (w.exec() != QDialog::Accepted || !w.count())
+            return;
+        CashCount::recount(m_dm.MyConnection1(), *w.count(), w.count()->reason);
+    } catch (const DbError& e) {
+        m_dm.messages().error(e.message());
+        return;
+    }
+    AtualizarClick();
 }
 
 void TCaixasDaLoja::showMovements(int row)

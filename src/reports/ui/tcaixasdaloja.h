@@ -35,6 +35,8 @@ public Q_SLOTS:
     void AtualizarClick();
     void ImprimirClick();
     void ExportarClick();
+    // A new version of the selected closed session's count, with its reason.
+    void RecontarClick();
     // The movements of the row's session, in a window of their own.
     void showMovements(int row);
 

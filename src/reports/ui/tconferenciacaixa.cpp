@@ -317,6 +317,19 @@ void TConferenciaCaixa::AutorizarClick()
     m_status->setText(u"Diferença autorizada por %1."_s.arg(r.approver));
 }
 
+void TConferenciaCaixa::setRecount()
+{
+    setWindowTitle(u"Recontagem do Caixa"_s);
+    m_confirm->setText(u"Gravar &Recontagem"_s);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(u"Motivo da recontagem:"_s, this));
+    m_reason = new QLineEdit(this);
+    m_reason->setObjectName(u"motivo"_s);
+    m_reason->setMaxLength(255);
+    row->addWidget(m_reason);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(1, row);
+}
+
 void TConferenciaCaixa::ConfirmarClick()
 {
     if (!m_saved) {
@@ -327,10 +340,18 @@ void TConferenciaCaixa::ConfirmarClick()
     const std::optional<QList<double>> counted = typedCounts(true);
     if (!counted)
         return;
-    const CashCountRecord r = currentRecord(*counted);
+    CashCountRecord r = currentRecord(*counted);
     if (const QString problem = CashCount::problem(r, m_request.tolerance); !problem.isEmpty()) {
         m_dm.messages().warning(problem);
         return;
+    }
+    if (m_reason) {
+        r.reason = m_reason->text().trimmed();
+        if (r.reason.size() < CashCount::kMinimumNoteLength) {
+            m_dm.messages().warning(CashCount::recountReasonMessage());
+            m_reason->setFocus();
+            return;
+        }
     }
     m_record = r;
     accept();

@@ -30,6 +30,9 @@ public:
     // Shown modally: the count when the user confirmed it, nullopt when he gave up.
     static std::optional<CashCountRecord> ask(TDM& dm, const CountRequest& request, QWidget* parent);
 
+    // A recount of a closed session: the window asks for its reason and stores nothing itself.
+    void setRecount();
+
     const std::optional<CashCountRecord>& count() const { return m_record; }
     bool saved() const { return m_saved; }
 
@@ -65,6 +68,7 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_confirm = nullptr;
     QLabel* m_status = nullptr;
+    QLineEdit* m_reason = nullptr; // a recount's reason
     QString m_approvedBy;
     bool m_saved = false;
     std::optional<CashCountRecord> m_record;
