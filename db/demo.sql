@@ -27,6 +27,7 @@ INSERT INTO funcionario (Codigofuncionario, nomefuncionario, Ativo) VALUES
 INSERT INTO setup_i (USUARIO, setor, SENHA, contrasenha, CODFUN, apelido) VALUES
   ('GERENTE', 'GERENCIAL', '1234', '', '004', 'Márcia'),
   ('CAIXA1', 'CAIXA', '1111', '', '005', 'Operador do caixa'),
+  ('SUPERVISOR', 'GERENCIAL', '4321', '', '004', 'Supervisor de caixa'),
   ('ESTOQUE', 'ESTOQUE', '2222', '', '003', 'Conferente');
 
 INSERT INTO grupo (codigogrupo, descricao) VALUES (1, 'CALÇADOS'), (2, 'CONFECÇÃO'), (3, 'ACESSÓRIOS');
@@ -249,3 +250,25 @@ INSERT INTO sangriareforco (tipo, data, descricao, usuario, especie, datamovimen
   ('S', @d0, 'SANGRIA PARA O COFRE', 'GERENTE', 'SANGRIA', @d0, '11:40:00', 150);
 
 INSERT INTO saldoinicial (saldoinicial, data, saldofinal) VALUES (500, @d2 - INTERVAL 1 DAY, 500);
+
+-- Counted closings over two months for the store view and the differences: yesterday morning
+-- 5,00 short (approved by SUPERVISOR), yesterday afternoon 1,50 over, and two older sessions of
+-- another register and operator (one 12,00 short and approved, one right).
+INSERT INTO abrefechacaixa (NumCaixa, DataAbertura, HoraAbertura, UsuarioCaixa, turno, maquina, troco, DataFechamento, HoraFechamento, UsuarioFechamento, codigofilial, filial, descturno) VALUES
+  ('002', CURDATE() - INTERVAL 40 DAY, '13:00:30', 'ANA PAULA SOUZA', 2, 'CAIXA02-caixa', 100, CURDATE() - INTERVAL 40 DAY, '19:03:00', 'GERENTE', 1, 'Matriz Centro', 'TARDE'),
+  ('002', CURDATE() - INTERVAL 33 DAY, '07:01:00', 'ANA PAULA SOUZA', 1, 'CAIXA02-caixa', 100, CURDATE() - INTERVAL 33 DAY, '13:02:00', 'GERENTE', 1, 'Matriz Centro', 'MANHA');
+
+INSERT INTO conferenciacaixa (ControleAbertura, versao, NumCaixa, turno, data, especie, esperado, contado, diferenca, cedulas, observacao, usuario, aprovador, datahora, maquina)
+SELECT a.Controle, 1, a.NumCaixa, a.turno, a.DataAbertura, k.especie, IF(k.especie = 'Dinheiro', s.cash, k.esperado),
+       IF(k.especie = 'Dinheiro', s.cash + s.dif, k.esperado), IF(k.especie = 'Dinheiro', s.dif, 0),
+       NULL, s.observacao, 'GERENTE', s.aprovador, TIMESTAMP(a.DataFechamento, a.HoraFechamento), a.maquina
+FROM abrefechacaixa a
+JOIN (SELECT @d1 AS dia, 1 AS turno, 'Troco dado a mais a um cliente' AS observacao, 'SUPERVISOR' AS aprovador,
+             -5.00 AS dif, 35.00 AS cash
+      UNION ALL SELECT @d1, 2, '', '', 1.50, 567.80
+      UNION ALL SELECT CURDATE() - INTERVAL 40 DAY, 2, 'Nota de 20,00 não encontrada na gaveta', 'SUPERVISOR', -12.00, 380.00
+      UNION ALL SELECT CURDATE() - INTERVAL 33 DAY, 1, '', '', 0, 412.40) s
+  ON a.DataAbertura = s.dia AND a.turno = s.turno
+JOIN (SELECT 'Dinheiro' AS especie, 380.00 AS esperado UNION ALL SELECT 'Cheque', 120.00
+      UNION ALL SELECT 'Cartão de Crédito', 699.50 UNION ALL SELECT 'Cartão de Débito', 204.80
+      UNION ALL SELECT 'PIX', 89.90 UNION ALL SELECT 'Crediário', 0) k;

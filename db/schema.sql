@@ -222,6 +222,46 @@ CREATE TABLE fechamentocaixa (
   PRIMARY KEY (CONTADOR)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
+-- The counted closing: one row per kind of money of each count of a session (a recount is a new
+-- version pointing to the one it replaces; rows are never updated nor deleted), and every
+-- approval attempt of a difference. The program creates them at start when missing.
+CREATE TABLE IF NOT EXISTS conferenciacaixa (
+  Controle INT NOT NULL AUTO_INCREMENT,
+  ControleAbertura INT NOT NULL,
+  versao INT NOT NULL,
+  substitui INT NULL,
+  motivo VARCHAR(255) NULL,
+  NumCaixa VARCHAR(50) NULL,
+  turno BIGINT NULL,
+  data DATE NULL,
+  especie VARCHAR(30) NOT NULL,
+  esperado DECIMAL(14,2) NOT NULL DEFAULT 0,
+  contado DECIMAL(14,2) NOT NULL DEFAULT 0,
+  diferenca DECIMAL(14,2) NOT NULL DEFAULT 0,
+  cedulas VARCHAR(255) NULL,
+  observacao VARCHAR(255) NULL,
+  usuario VARCHAR(50) NULL,
+  aprovador VARCHAR(50) NULL,
+  datahora DATETIME NULL,
+  maquina VARCHAR(255) NULL,
+  PRIMARY KEY (Controle),
+  UNIQUE KEY ux_conferencia_versao (ControleAbertura, versao, especie),
+  KEY ix_conferencia_data (data)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS conferenciacaixatentativa (
+  Controle INT NOT NULL AUTO_INCREMENT,
+  ControleAbertura INT NOT NULL,
+  usuario VARCHAR(50) NULL,
+  aprovador VARCHAR(50) NULL,
+  resultado VARCHAR(20) NOT NULL,
+  mensagem VARCHAR(255) NULL,
+  datahora DATETIME NULL,
+  maquina VARCHAR(255) NULL,
+  PRIMARY KEY (Controle),
+  KEY ix_tentativa_abertura (ControleAbertura)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
 -- ---------------------------------------------------------------------------------------------
 -- Work tables. The program never writes these shared definitions: each connection works on a
 -- TEMPORARY copy of its own, made from them at connect time.

@@ -1,5 +1,6 @@
 #include "adminsettings.h"
 
+#include "brformat.h"
 #include "inifile.h"
 
 #include <QCoreApplication>
@@ -102,6 +103,17 @@ AdminSettings AdminSettings::read(const IniFile& ini)
         else
             s.problems << u"TEMPOLIMITEBANCO inválido na seção [GERAL] do Admin.ini: \"%1\" (use os segundos, "
                           "um número maior que zero)."_s.arg(typed);
+    }
+    text(geral, u"CONFERENCIACAIXA", s.CONFERENCIACAIXA);
+    text(geral, u"CONFERENCIACEGA", s.CONFERENCIACEGA);
+    if (ini.contains(geral, u"TOLERANCIACAIXA"_s)) {
+        const QString typed = ini.readString(geral, u"TOLERANCIACAIXA"_s, QString()).trimmed();
+        const std::optional<double> amount = typed.isEmpty() ? std::optional<double>(0.0) : br::parseNumber(typed);
+        if (amount && *amount >= 0)
+            s.TOLERANCIACAIXA = *amount;
+        else
+            s.problems << u"TOLERANCIACAIXA inválido na seção [GERAL] do Admin.ini: \"%1\" (use um valor como 2,00)."_s
+                              .arg(typed);
     }
     text(geral, u"SMTPSERVIDOR", s.SMTPSERVIDOR);
     text(geral, u"SMTPUSUARIO", s.SMTPUSUARIO);

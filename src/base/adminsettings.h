@@ -61,6 +61,13 @@ struct AdminSettings {
     // Seconds a database read or write may wait for the server before the connection counts as
     // lost: a frozen server ends in a message, a long report on a healthy one is not cut.
     int TEMPOLIMITEBANCO = 300;
+    // The counted closing: "S" asks for the count of each kind of money before the session is
+    // closed; anything else closes as before. CONFERENCIACEGA "S" hides the expected amounts
+    // until the count is saved. A difference beyond TOLERANCIACAIXA (an amount) needs a note and
+    // a second person's approval.
+    QString CONFERENCIACAIXA = QStringLiteral("N");
+    QString CONFERENCIACEGA = QStringLiteral("N");
+    double TOLERANCIACAIXA = 0.0;
     // Sending account for mails; no account is compiled into the program.
     QString SMTPSERVIDOR;
     QString SMTPUSUARIO;

@@ -66,5 +66,6 @@ struct Command {
 QList<Command> dailyCommands();
 QList<Command> periodCommands();
 QList<Command> annualCommands();
+QList<Command> registerCommands();
 
 } // namespace cli

@@ -73,7 +73,7 @@ QString CashClosing::reportProblem(const std::optional<PrintedReport>& printed, 
     return {};
 }
 
-bool CashClosing::closeSession(const QDate& day, int turno, const DailyTotals& totals)
+bool CashClosing::closeSession(const QDate& day, int turno, const DailyTotals& totals, const CashCountRecord* count)
 {
     DbConnection& db = m_dm.MyConnection1();
     const QDateTime now = m_dm.clock().now();
@@ -85,9 +85,12 @@ bool CashClosing::closeSession(const QDate& day, int turno, const DailyTotals& t
                      {{u":NumCaixa"_s, m_dm.settings().NumCaixa}, {u":Mturno"_s, turno}, {u":Mdata"_s, day}});
         if (!open.next())
             return;
+        const int controle = open.value(0).toInt();
         closed = updateSession(db, u"fechamento do caixa"_s,
-                               {open.value(0).toInt(), day, now.time(), m_dm.LoggedUser().left(50), totals.cash.value(),
+                               {controle, day, now.time(), m_dm.LoggedUser().left(50), totals.cash.value(),
                                 totals.cheque.value(), totals.credit, totals.debit, totals.crediario});
+        if (closed && count && count->controle == controle)
+            CashCount::store(db, *count);
     });
     return closed;
 }
@@ -113,7 +116,7 @@ bool CashClosing::mailWanted() const
     return s.ENVIAEMAIL == u"S"_s && !s.EMAIL1.trimmed().isEmpty();
 }
 
-MailMessage CashClosing::closingMail(const PrintedReport& report) const
+MailMessage CashClosing::closingMail(const PrintedReport& report, const CashCountRecord* count) const
 {
     const QDateTime now = m_dm.clock().now();
     const QString store = m_dm.storeName();
@@ -125,7 +128,10 @@ MailMessage CashClosing::closingMail(const PrintedReport& report) const
     m.body << u"<p><b>A/C.: CONTATO1</b></p>"_s;
     m.body << u"<p style=\"color:#000000; background-color:#e2fd03;\"><b>Fechamento do Caixa : "_s +
                   br::time(now.time()) + u" - "_s + br::date(now.date()) + u" - "_s + store + u"</b></p>"_s;
-    m.body << u"<table>"_s << u"</table>"_s << u"<br />"_s << u"</body>\r\n</html>\r\n"_s;
+    m.body << u"<table>"_s << u"</table>"_s << u"<br />"_s;
+    if (count)
+        m.body << CashCount::mailTable(*count);
+    m.body << u"</body>\r\n</html>\r\n"_s;
     // The bytes of the report this closing checked: the file may be another run's by now.
     m.attachments = {{report.textFile, u"Relatorio do Caixa"_s, true, report.text}};
     return m;
@@ -171,6 +177,21 @@ void CashClosing::logFailure(const PrintedReport& report, const QString& error)
     mailDatabase(m_dm).exec(u"tbEmail"_s, SqlLogFailure, binds);
 }
 
+bool CashClosing::askCount(const QDate& day, int turno, std::optional<CashCountRecord>& count)
+{
+    if (!isOn(m_dm.settings().CONFERENCIACAIXA) || !m_counter)
+        return true;
+    QSqlQuery open = m_dm.MyConnection1().query(
+        u"Abre"_s, SqlOpenSession,
+        {{u":NumCaixa"_s, m_dm.settings().NumCaixa}, {u":Mturno"_s, turno}, {u":Mdata"_s, day}});
+    const std::optional<CashSession> session =
+        open.next() ? CashCount::session(m_dm.MyConnection1(), open.value(0).toInt()) : std::nullopt;
+    if (!session)
+        return true; // nothing to count: the closing says it was closed already
+    count = m_counter(CashCount::request(m_dm, *session));
+    return count.has_value();
+}
+
 CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
                                      const std::optional<PrintedReport>& printed, const Sender& send)
 {
@@ -201,7 +222,12 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
         return r;
     }
 
-    r.sessionClosed = closeSession(day, shift.controle, report.totals);
+    std::optional<CashCountRecord> count;
+    if (!askCount(day, shift.controle, count)) {
+        r.outcome = Outcome::Cancelled;
+        return r;
+    }
+    r.sessionClosed = closeSession(day, shift.controle, report.totals, count ? &*count : nullptr);
     if (!r.sessionClosed) {
         messages.warning(alreadyClosedMessage());
         r.closeWindow = true;
@@ -216,7 +242,7 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
             }
         };
         try {
-            send(MailAccount::fromSettings(m_dm.settings()), closingMail(report));
+            send(MailAccount::fromSettings(m_dm.settings()), closingMail(report, count ? &*count : nullptr));
         } catch (const MailError& e) {
             messages.error(e.message());
             logFailureTelling(e.message());

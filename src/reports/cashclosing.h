@@ -2,6 +2,7 @@
 
 #include "output/mailmessage.h"
 #include "output/mailsender.h"
+#include "reports/cashcount.h"
 #include "reports/dailyreport.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ struct PrintedReport {
 class CashClosing {
 public:
     using Sender = std::function<void(const MailAccount&, const MailMessage&)>;
+    // The count window (CONFERENCIACAIXA "S"): the count, or nullopt when the user gave up.
+    using Counter = std::function<std::optional<CashCountRecord>(const CountRequest&)>;
 
     enum class Outcome {
         Cancelled,  // the user said no
@@ -49,6 +52,7 @@ public:
 
     // Shows the main window's summary controls set to the report's day once closed.
     void setOnClosed(std::function<void(const QDate&, bool withButton)> f) { m_onClosed = std::move(f); }
+    void setCounter(Counter counter) { m_counter = std::move(counter); }
 
     // The whole closing, asking and telling the user through the data module's messages.
     Result run(const QDate& day, const QString& turno, const std::optional<PrintedReport>& printed, const Sender& send);
@@ -56,8 +60,9 @@ public:
     // Why the printed report cannot be the closing's (empty when it can).
     QString reportProblem(const std::optional<PrintedReport>& printed, const QDate& day, const QString& turno) const;
     // Closes the latest open session of the shift on this register, opened up to `day`, with the
-    // report's totals; false when there is none open (another workstation closed it).
-    bool closeSession(const QDate& day, int turno, const DailyTotals& totals);
+    // report's totals; false when there is none open (another workstation closed it). The count,
+    // when given, is stored in the same transaction.
+    bool closeSession(const QDate& day, int turno, const DailyTotals& totals, const CashCountRecord* count = nullptr);
     // What a closing writes on its session.
     struct SessionClose {
         int controle = 0;
@@ -71,7 +76,8 @@ public:
     static bool updateSession(DbConnection& db, const QString& statement, const SessionClose& close);
     // ENVIAEMAIL "S" with EMAIL1 filled.
     bool mailWanted() const;
-    MailMessage closingMail(const PrintedReport& report) const;
+    // With a count, its table goes under the body; the attachment stays the report.
+    MailMessage closingMail(const PrintedReport& report, const CashCountRecord* count = nullptr) const;
     // Log rows in `loja` on the mail database. Both throw DbError.
     void logSent(const PrintedReport& report);
     void logFailure(const PrintedReport& report, const QString& error);
@@ -92,7 +98,12 @@ public:
     static const QString SqlLogFailure;
 
 private:
+    // The count of the session about to close, when the store asks for one; false when the
+    // user gave up.
+    bool askCount(const QDate& day, int turno, std::optional<CashCountRecord>& count);
+
     TDM& m_dm;
     DailyResultsReport& m_report;
     std::function<void(const QDate&, bool)> m_onClosed;
+    Counter m_counter;
 };

@@ -1,6 +1,7 @@
 #include "pendingclosing.h"
 
 #include "cashclosing.h"
+#include "cashcount.h"
 #include "cashreportframe.h"
 
 #include "base/clock.h"
@@ -443,7 +444,7 @@ int PendingClosing::section(int N, const QString& title, const QString& heading,
     return R + 3;
 }
 
-bool PendingClosing::closeSession(const PendingSession& session, const PendingTotals& t)
+bool PendingClosing::closeSession(const PendingSession& session, const PendingTotals& t, const CashCountRecord* count)
 {
     DbConnection& db = m_dm.MyConnection1();
     const QDateTime now = m_dm.clock().now();
@@ -454,6 +455,8 @@ bool PendingClosing::closeSession(const PendingSession& session, const PendingTo
                                             {session.Controle, session.DataAbertura, now.time(),
                                              m_dm.LoggedUser().left(50), t.dinheiro.value(), t.cheque.value(),
                                              t.cartaoCredito, t.cartaoDebito, t.crediarioDinheiro});
+        if (closed && count && count->controle == session.Controle)
+            CashCount::store(db, *count);
     });
     return closed;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class TDM;
+struct CashCountRecord;
 
 // A cash session left open on an earlier day (a row of abrefechacaixa).
 struct PendingSession {
@@ -99,8 +100,10 @@ public:
     // Fills the work table from the session's day and shift, prints the report and closes it
     // (the preview opens).
     PendingClosingReport buildReport(const PendingSession& session, int turno);
-    // Closes that session, only while it is still open; false when it was closed meanwhile.
-    bool closeSession(const PendingSession& session, const PendingTotals& totals);
+    // Closes that session, only while it is still open; false when it was closed meanwhile. The
+    // count, when given, is stored in the same transaction.
+    bool closeSession(const PendingSession& session, const PendingTotals& totals,
+                      const CashCountRecord* count = nullptr);
     void emptyWorkTable();
 
     // The work row a cash row becomes, if it qualifies.

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void shouldOpenTheWindowOfEachButton();
     void shouldShowDailySummary();
     void shouldRefuseAnEarlierDay();
+    void shouldOfferTheStoreWindowsToTheCashSectorOnly_data();
+    void shouldOfferTheStoreWindowsToTheCashSectorOnly();
 
 private:
     std::unique_ptr<TDM> makeDm(const QString& user, const QByteArray& ini = {});
@@ -274,6 +276,25 @@ void TestMainWindow::shouldRefuseAnEarlierDay()
     QCOMPARE(m_messages.messages.first().title, u"Informação"_s);
     QCOMPARE(m_messages.messages.first().text, u"Caixa já fechado."_s);
     QCOMPARE(m_db.scalar(u"SELECT DATAFECHA FROM `%1`.fechamentocaixa"_s.arg(m_db.name())).toDate(), QDate(2026, 3, 5));
+}
+
+void TestMainWindow::shouldOfferTheStoreWindowsToTheCashSectorOnly_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("GERENCIAL, the PERMISSAOCAIXA01 sector") << u"GERENTE"_s << true;
+    QTest::newRow("another sector") << u"CAIXA1"_s << false;
+}
+
+void TestMainWindow::shouldOfferTheStoreWindowsToTheCashSectorOnly()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, offered);
+    auto dm = makeDm(user, "[LOCAL]\nPERMISSAOCAIXA02=CAIXA\n");
+    TFrmfechacaixa01 w(*dm);
+    QVERIFY(w.FormCreate());
+    QCOMPARE(child<QPushButton>(w, "btnCaixasDaLoja")->isVisibleTo(&w), offered);
+    QCOMPARE(child<QPushButton>(w, "btnDiferencas")->isVisibleTo(&w), offered);
 }
 
 QTEST_MAIN(TestMainWindow)

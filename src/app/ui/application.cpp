@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/singleinstance.h"
 #include "base/tdm.h"
+#include "reports/cashcount.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -33,6 +34,7 @@ int runCaixa(int argc, char** argv)
     TDM dm(AdminSettings::readFile(AdminSettings::defaultPath()), clock, messages);
     if (!dm.DataModuleCreate())
         return 1;
+    CashCount::createTablesAtStart(dm);
     // The suite starts the program with the user's name as argument 2.
     const QStringList args = QApplication::arguments();
     dm.setLoggedUser(args.size() > 2 ? args.at(2) : QString());

@@ -15,6 +15,8 @@
 #include "movements/ui/tfrmsaidadespesa.h"
 #include "movements/ui/tfrmsangria.h"
 #include "reports/dailysummary.h"
+#include "reports/ui/tcaixasdaloja.h"
+#include "reports/ui/tdiferencascaixa.h"
 #include "reports/ui/tfechamentocaixa.h"
 #include "reports/ui/trptfechamentoperiodocaixa01.h"
 
@@ -62,6 +64,17 @@ TFrmfechacaixa01::TFrmfechacaixa01(TDM& dm, QWidget* parent)
     connect(ui->BitBtn6, &QPushButton::clicked, this, &TFrmfechacaixa01::BitBtn6Click);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFrmfechacaixa01::BitBtn1Click);
     ui->lblFechar->installEventFilter(this);
+    // The supervisor's windows, in the title bar: shown in FormCreate to the sector that may see them.
+    const auto supervisorButton = [&](const QString& name, const QString& text, int x,
+                                      void (TFrmfechacaixa01::*slot)()) {
+        auto* b = new QPushButton(text, ui->Panel1);
+        b->setObjectName(name);
+        b->setGeometry(x, 7, 150, 29);
+        b->setVisible(false);
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+    supervisorButton(u"btnCaixasDaLoja"_s, u"Caixas da &Loja"_s, 630, &TFrmfechacaixa01::CaixasDaLojaClick);
+    supervisorButton(u"btnDiferencas"_s, u"Diferenças de Cai&xa"_s, 785, &TFrmfechacaixa01::DiferencasClick);
 
     for (auto** model : {&m_aVista, &m_aPrazo}) {
         *model = new QStandardItemModel(0, 3, this);
@@ -114,12 +127,29 @@ bool TFrmfechacaixa01::FormCreate()
         m_session->purge();
     });
     ui->BitBtn2->setEnabled(!m_session->voltarDisabled());
+    bool supervisor = false;
+    guard([&] { supervisor = m_session->userSector().trimmed() == m_dm.settings().PERMISSAOCAIXA01.trimmed(); });
+    for (const char* name : {"btnCaixasDaLoja", "btnDiferencas"})
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->setVisible(supervisor);
     setWindowTitle(m_session->caption());
     ui->DTI->setDate(m_dm.clock().today());
     ui->BitBtn1->setVisible(false);
     ui->DTI->setVisible(false);
     ui->Label1->setVisible(false);
     return true;
+}
+
+void TFrmfechacaixa01::CaixasDaLojaClick()
+{
+    TCaixasDaLoja w(m_dm, this);
+    w.exec();
+}
+
+void TFrmfechacaixa01::DiferencasClick()
+{
+    TDiferencasCaixa w(m_dm, this);
+    w.exec();
 }
 
 void TFrmfechacaixa01::bringToFront()

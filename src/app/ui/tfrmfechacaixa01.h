@@ -42,6 +42,8 @@ public Q_SLOTS:
     void TSpeedButton3Click(); // Despesa &no Caixa
     void BitBtn6Click();       // Sa&ir do Fechamento
     void BitBtn1Click();       // Visualizar &Caixa
+    void CaixasDaLojaClick();  // Caixas da &Loja (sector PERMISSAOCAIXA01)
+    void DiferencasClick();    // Diferenças de Cai&xa (sector PERMISSAOCAIXA01)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

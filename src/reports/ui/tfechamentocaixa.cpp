@@ -6,6 +6,8 @@
 #include "base/messagesink.h"
 #include "base/tdm.h"
 #include "output/ui/widgetreportoutput.h"
+#include "reports/cashcount.h"
+#include "reports/ui/tconferenciacaixa.h"
 
 #include <QStyle>
 
@@ -84,13 +86,24 @@ void TFechamentoCaixa::SpeedButton1Click()
 {
     if (!m_session)
         return;
+    std::optional<CashCountRecord> count;
+    if (isOn(m_dm.settings().CONFERENCIACAIXA)) {
+        std::optional<CountRequest> request;
+        if (!guard([&] {
+                if (const auto s = CashCount::session(m_dm.MyConnection1(), m_session->Controle))
+                    request = CashCount::request(m_dm, *s);
+            }))
+            return;
+        if (request && !(count = TConferenciaCaixa::ask(m_dm, *request, this)))
+            return;
+    }
     ui->PB1->setValue(0);
     ui->PB1->setVisible(true);
     PendingClosingReport report;
     bool closed = false;
     if (!guard([&] {
             report = m_closing->buildReport(*m_session, m_turno);
-            closed = m_closing->closeSession(*m_session, report.totals);
+            closed = m_closing->closeSession(*m_session, report.totals, count ? &*count : nullptr);
         }))
         return;
     if (!closed)

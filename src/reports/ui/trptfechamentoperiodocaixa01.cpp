@@ -9,6 +9,7 @@
 #include "output/ui/widgetreportoutput.h"
 #include "reports/cashclosing.h"
 #include "reports/dailyreport.h"
+#include "reports/ui/tconferenciacaixa.h"
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +118,7 @@ void TRptFechamentoPeriodoCaixa01::BitBtn3Click()
 {
     CashClosing closing(m_dm, *m_report);
     closing.setOnClosed(m_onPrinted);
+    closing.setCounter([this](const CountRequest& request) { return TConferenciaCaixa::ask(m_dm, request, this); });
     CashClosing::Result result;
     const auto send = [this](const MailAccount& account, const MailMessage& message) {
         sendMailWhileBusy(this, account, message);

@@ -1,0 +1,490 @@
+#include "cashcount.h"
+
+#include "dailyqueries.h"
+
+#include "base/brformat.h"
+#include "base/clock.h"
+#include "base/messagesink.h"
+#include "base/moneykinds.h"
+#include "base/shift.h"
+#include "base/tdm.h"
+#include "base/terminal.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+QString countKindName(CountKind kind)
+{
+    switch (kind) {
+    case CountKind::Cash:
+        return u"Dinheiro"_s;
+    case CountKind::Cheque:
+        return u"Cheque"_s;
+    case CountKind::Credit:
+        return u"Cartão de Crédito"_s;
+    case CountKind::Debit:
+        return u"Cartão de Débito"_s;
+    case CountKind::Pix:
+        return u"PIX"_s;
+    case CountKind::Crediario:
+        break;
+    }
+    return u"Crediário"_s;
+}
+
+QString countKindKey(CountKind kind)
+{
+    switch (kind) {
+    case CountKind::Cash:
+        return u"dinheiro"_s;
+    case CountKind::Cheque:
+        return u"cheque"_s;
+    case CountKind::Credit:
+        return u"credito"_s;
+    case CountKind::Debit:
+        return u"debito"_s;
+    case CountKind::Pix:
+        return u"pix"_s;
+    case CountKind::Crediario:
+        break;
+    }
+    return u"crediario"_s;
+}
+
+namespace {
+
+std::optional<CountKind> kindNamed(const QString& name)
+{
+    for (CountKind k : kCountKinds)
+        if (countKindName(k) == name)
+            return k;
+    return std::nullopt;
+}
+
+double cents(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+} // namespace
+
+double ExpectedAmounts::of(CountKind kind) const
+{
+    switch (kind) {
+    case CountKind::Cash:
+        return cash();
+    case CountKind::Cheque:
+        return cheque;
+    case CountKind::Credit:
+        return credit;
+    case CountKind::Debit:
+        return debit;
+    case CountKind::Pix:
+        return pix;
+    case CountKind::Crediario:
+        break;
+    }
+    return crediario;
+}
+
+double ExpectedAmounts::total() const
+{
+    double t = 0;
+    for (CountKind k : kCountKinds)
+        t += of(k);
+    return t;
+}
+
+double CashCountRecord::expectedTotal() const
+{
+    double t = 0;
+    for (const CountLine& l : lines)
+        t += l.expected;
+    return t;
+}
+
+double CashCountRecord::countedTotal() const
+{
+    double t = 0;
+    for (const CountLine& l : lines)
+        t += l.counted;
+    return t;
+}
+
+const CountLine* CashCountRecord::line(CountKind kind) const
+{
+    for (const CountLine& l : lines)
+        if (l.kind == kind)
+            return &l;
+    return nullptr;
+}
+
+bool CashCountRecord::beyond(double tolerance) const
+{
+    // Compared in cents: 2,00 of tolerance lets a difference of exactly 2,00 pass.
+    const qint64 limit = std::llround(tolerance * 100.0);
+    for (const CountLine& l : lines)
+        if (std::llabs(std::llround(l.difference() * 100.0)) > limit)
+            return true;
+    return false;
+}
+
+const QString CashCount::SqlCreateTable = u"CREATE TABLE IF NOT EXISTS conferenciacaixa (\n"
+                                          "  Controle INT NOT NULL AUTO_INCREMENT,\n"
+                                          "  ControleAbertura INT NOT NULL,\n"
+                                          "  versao INT NOT NULL,\n"
+                                          "  substitui INT NULL,\n"
+                                          "  motivo VARCHAR(255) NULL,\n"
+                                          "  NumCaixa VARCHAR(50) NULL,\n"
+                                          "  turno BIGINT NULL,\n"
+                                          "  data DATE NULL,\n"
+                                          "  especie VARCHAR(30) NOT NULL,\n"
+                                          "  esperado DECIMAL(14,2) NOT NULL DEFAULT 0,\n"
+                                          "  contado DECIMAL(14,2) NOT NULL DEFAULT 0,\n"
+                                          "  diferenca DECIMAL(14,2) NOT NULL DEFAULT 0,\n"
+                                          "  cedulas VARCHAR(255) NULL,\n"
+                                          "  observacao VARCHAR(255) NULL,\n"
+                                          "  usuario VARCHAR(50) NULL,\n"
+                                          "  aprovador VARCHAR(50) NULL,\n"
+                                          "  datahora DATETIME NULL,\n"
+                                          "  maquina VARCHAR(255) NULL,\n"
+                                          "  PRIMARY KEY (Controle),\n"
+                                          "  UNIQUE KEY ux_conferencia_versao (ControleAbertura, versao, especie),\n"
+                                          "  KEY ix_conferencia_data (data)\n"
+                                          ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"_s;
+const QString CashCount::SqlCreateAttempts = u"CREATE TABLE IF NOT EXISTS conferenciacaixatentativa (\n"
+                                             "  Controle INT NOT NULL AUTO_INCREMENT,\n"
+                                             "  ControleAbertura INT NOT NULL,\n"
+                                             "  usuario VARCHAR(50) NULL,\n"
+                                             "  aprovador VARCHAR(50) NULL,\n"
+                                             "  resultado VARCHAR(20) NOT NULL,\n"
+                                             "  mensagem VARCHAR(255) NULL,\n"
+                                             "  datahora DATETIME NULL,\n"
+                                             "  maquina VARCHAR(255) NULL,\n"
+                                             "  PRIMARY KEY (Controle),\n"
+                                             "  KEY ix_tentativa_abertura (ControleAbertura)\n"
+                                             ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"_s;
+
+const QString CashCount::SqlSession =
+    u"select Controle, NumCaixa, DataAbertura, HoraAbertura, UsuarioCaixa, turno, descturno, maquina, troco, "
+    "DataFechamento, HoraFechamento, UsuarioFechamento from abrefechacaixa where Controle = :Controle"_s;
+// The detailed general report's rows of the shift's window (DailyResultsReport::SqlCashN), of
+// this register or of none.
+// The detailed general report's rows of the shift's window (DailyResultsReport::SqlCashN), of
+// this register or of none; read with the report's columns (dailysql::kCashColumns).
+const QString CashCount::SqlSessionCash =
+    u"from caixa where (data >= :DiaI) and (data <= :DiaF) and concat(cast(data as char(10)),' ',cast(hora as "
+    "char(5))) >= :Datai and concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf and "
+    "(ifnull(NumCaixa, '') = '' or NumCaixa = :NumCaixa) order by Controle"_s;
+const QString CashCount::SqlNextVersion =
+    u"select ifnull(max(versao), 0) from conferenciacaixa where ControleAbertura = :Controle for update"_s;
+const QString CashCount::SqlInsert =
+    u"insert into conferenciacaixa (ControleAbertura, versao, substitui, motivo, NumCaixa, turno, data, especie, "
+    "esperado, contado, diferenca, cedulas, observacao, usuario, aprovador, datahora, maquina) values (:Controle, "
+    ":versao, :substitui, :motivo, :NumCaixa, :turno, :data, :especie, :esperado, :contado, :diferenca, :cedulas, "
+    ":observacao, :usuario, :aprovador, now(), :maquina)"_s;
+const QString CashCount::SqlInsertAttempt =
+    u"insert into conferenciacaixatentativa (ControleAbertura, usuario, aprovador, resultado, mensagem, datahora, "
+    "maquina) values (:Controle, :usuario, :aprovador, :resultado, :mensagem, now(), :maquina)"_s;
+const QString CashCount::SqlLatest =
+    u"select c.* from conferenciacaixa c where c.ControleAbertura = :Controle and c.versao = (select max(v.versao) "
+    "from conferenciacaixa v where v.ControleAbertura = :Controle2) order by c.Controle"_s;
+
+void CashCount::createTables(DbConnection& db)
+{
+    db.exec(u"conferenciacaixa (criação)"_s, SqlCreateTable);
+    db.exec(u"conferenciacaixatentativa (criação)"_s, SqlCreateAttempts);
+}
+
+void CashCount::createTablesAtStart(TDM& dm)
+{
+    try {
+        createTables(dm.MyConnection1());
+    } catch (const DbError& e) {
+        if (isOn(dm.settings().CONFERENCIACAIXA))
+            dm.messages().error(e.message());
+    }
+}
+
+std::optional<CashSession> CashCount::session(DbConnection& db, int controle)
+{
+    QSqlQuery q = db.query(u"Abre (conferência)"_s, SqlSession, {{u":Controle"_s, controle}});
+    if (!q.next())
+        return std::nullopt;
+    CashSession s;
+    s.controle = q.value(0).toInt();
+    s.numCaixa = q.value(1).toString();
+    s.opened = q.value(2).toDate();
+    s.openedAt = q.value(3).toTime();
+    s.operador = q.value(4).toString();
+    s.turno = q.value(5).toInt();
+    s.turnoName = q.value(6).toString();
+    s.maquina = q.value(7).toString();
+    s.troco = q.value(8).toDouble();
+    s.closed = q.value(9).toDate();
+    s.closedAt = q.value(10).toTime();
+    s.closedBy = q.value(11).toString();
+    return s;
+}
+
+ShiftWindow CashCount::windowOf(DbConnection& db, const CashSession& session)
+{
+    for (const Shift& s : Shifts(db).all())
+        if (s.controle == session.turno)
+            return s.window(session.opened);
+    Shift day{session.turno, session.turnoName, u"00:00"_s, u"23:59"_s};
+    return day.window(session.opened);
+}
+
+QList<CashRow> CashCount::movements(TDM& dm, DbConnection& db, const CashSession& session)
+{
+    Binds binds = windowOf(db, session).binds();
+    binds.append({u":NumCaixa"_s, session.numCaixa});
+    ReportPrinter unused;
+    DailyResultsReport reader(dm, unused, db);
+    return reader.readCash(u"caixa (conferência)"_s, dailysql::kCashColumns + SqlSessionCash, binds);
+}
+
+ExpectedAmounts CashCount::expected(TDM& dm, DbConnection& db, const CashSession& session)
+{
+    const QList<CashRow> rows = movements(dm, db, session);
+
+    ExpectedAmounts e;
+    DailyTotals all; // the report's totals and the spellings its fill rules leave out
+    for (const CashRow& r : rows) {
+        const QList<WorkRow> work = DailyResultsReport::rulesFor(r, DailyForm::N);
+        for (const WorkRow& w : work) {
+            e.report.add(w, DailyForm::N);
+            all.add(w, DailyForm::N);
+        }
+        const money::Kind kind = money::kindOf(r.especie);
+        const money::Side side = money::sideOf(r.es);
+        const bool cashIn = side == money::In && (kind == money::Kind::Cash || kind == money::Kind::CashTitle);
+        if (work.isEmpty() && r.NFCancelada == u"N"_s) {
+            // Every spelling of the vocabulary: money the report does not list is in the drawer all the same.
+            const double amount = side == money::In ? (kind == money::Kind::Change ? r.troco : r.Credito) : r.Debito;
+            for (const money::Landing& l : money::landings(money::Form::N, kind, side))
+                all.put(l.total, l.column == money::Column::Credito ? r.Credito : amount);
+        }
+        if (cashIn && r.NFCancelada == u"N"_s && r.CodigoNota.trimmed().isEmpty())
+            e.reinforcements += r.Credito;
+    }
+    e.changeFund = all.change;
+    e.cashIn = all.cash.value() - e.reinforcements + all.credCash + all.voucherIn;
+    e.withdrawals = all.withdrawals;
+    e.expenses = all.cashOut + all.voucherOut;
+    e.cheque = all.cheque.value() - all.chequesOut;
+    e.credit = all.credit;
+    e.debit = all.debit;
+    e.pix = all.pix;
+    e.crediario = all.crediario;
+    return e;
+}
+
+CountRequest CashCount::request(TDM& dm, const CashSession& session)
+{
+    CountRequest r;
+    r.session = session;
+    r.expected = expected(dm, dm.MyConnection1(), session);
+    r.blind = isOn(dm.settings().CONFERENCIACEGA);
+    r.tolerance = dm.settings().TOLERANCIACAIXA;
+    r.closingUser = dm.LoggedUser();
+    r.approverSector = dm.settings().PERMISSAOCAIXA01;
+    return r;
+}
+
+CashCountRecord CashCount::record(const CountRequest& request, const QList<double>& counted)
+{
+    CashCountRecord r;
+    r.controle = request.session.controle;
+    r.numCaixa = request.session.numCaixa;
+    r.turno = request.session.turno;
+    r.day = request.session.opened;
+    r.countedBy = request.closingUser;
+    r.workstation = terminalLabel();
+    for (qsizetype i = 0; i < qsizetype(kCountKinds.size()); ++i) {
+        const CountKind k = kCountKinds.at(size_t(i));
+        r.lines.append({k, cents(request.expected.of(k)), cents(counted.value(i))});
+    }
+    return r;
+}
+
+QString CashCount::noteMessage()
+{
+    return u"A diferença passa da tolerância: escreva na observação o motivo (ao menos %1 caracteres)."_s.arg(
+        kMinimumNoteLength);
+}
+
+QString CashCount::approvalMessage()
+{
+    return u"A diferença passa da tolerância: outra pessoa precisa autorizar com o usuário e a senha dela."_s;
+}
+
+QString CashCount::recountReasonMessage()
+{
+    return u"Informe o motivo da recontagem (ao menos %1 caracteres)."_s.arg(kMinimumNoteLength);
+}
+
+QString CashCount::problem(const CashCountRecord& record, double tolerance)
+{
+    if (!record.beyond(tolerance))
+        return {};
+    if (record.note.trimmed().size() < kMinimumNoteLength)
+        return noteMessage();
+    if (record.approvedBy.trimmed().isEmpty())
+        return approvalMessage();
+    return {};
+}
+
+int CashCount::store(DbConnection& db, const CashCountRecord& r)
+{
+    const int version =
+        db.scalar(u"conferenciacaixa (versão)"_s, SqlNextVersion, {{u":Controle"_s, r.controle}}).toInt() + 1;
+    for (const CountLine& l : r.lines)
+        db.query(u"conferenciacaixa (inclusão)"_s, SqlInsert,
+                 {{u":Controle"_s, r.controle},
+                  {u":versao"_s, version},
+                  {u":substitui"_s, r.replaces > 0 ? QVariant(r.replaces) : QVariant(QMetaType(QMetaType::Int))},
+                  {u":motivo"_s, r.reason.left(255)},
+                  {u":NumCaixa"_s, r.numCaixa.left(50)},
+                  {u":turno"_s, r.turno},
+                  {u":data"_s, r.day},
+                  {u":especie"_s, countKindName(l.kind)},
+                  {u":esperado"_s, cents(l.expected)},
+                  {u":contado"_s, cents(l.counted)},
+                  {u":diferenca"_s, cents(l.difference())},
+                  {u":cedulas"_s, l.kind == CountKind::Cash ? r.notes.left(255) : QString()},
+                  {u":observacao"_s, r.note.trimmed().left(255)},
+                  {u":usuario"_s, r.countedBy.left(50)},
+                  {u":aprovador"_s, r.approvedBy.left(50)},
+                  {u":maquina"_s, r.workstation.left(255)}});
+    return version;
+}
+
+int CashCount::recount(DbConnection& db, CashCountRecord record, const QString& reason)
+{
+    if (reason.trimmed().size() < kMinimumNoteLength)
+        throw DbError(u"recontagem do caixa"_s, recountReasonMessage());
+    int version = 0;
+    db.transaction(u"recontagem do caixa"_s, [&] {
+        record.replaces =
+            db.scalar(u"conferenciacaixa (versão)"_s, SqlNextVersion, {{u":Controle"_s, record.controle}}).toInt();
+        record.reason = reason.trimmed();
+        version = store(db, record);
+    });
+    return version;
+}
+
+std::optional<CashCountRecord> CashCount::latest(DbConnection& db, int controle)
+{
+    QSqlQuery q = db.query(u"conferenciacaixa"_s, SqlLatest, {{u":Controle"_s, controle}, {u":Controle2"_s, controle}});
+    std::optional<CashCountRecord> out;
+    while (q.next()) {
+        if (!out) {
+            out.emplace();
+            out->controle = controle;
+            out->version = q.value(u"versao"_s).toInt();
+            out->replaces = q.value(u"substitui"_s).toInt();
+            out->reason = q.value(u"motivo"_s).toString();
+            out->numCaixa = q.value(u"NumCaixa"_s).toString();
+            out->turno = q.value(u"turno"_s).toInt();
+            out->day = q.value(u"data"_s).toDate();
+            out->note = q.value(u"observacao"_s).toString();
+            out->countedBy = q.value(u"usuario"_s).toString();
+            out->approvedBy = q.value(u"aprovador"_s).toString();
+            out->when = q.value(u"datahora"_s).toDateTime();
+            out->workstation = q.value(u"maquina"_s).toString();
+        }
+        const auto kind = kindNamed(q.value(u"especie"_s).toString());
+        if (!kind)
+            continue;
+        if (*kind == CountKind::Cash)
+            out->notes = q.value(u"cedulas"_s).toString();
+        out->lines.append({*kind, q.value(u"esperado"_s).toDouble(), q.value(u"contado"_s).toDouble()});
+    }
+    return out;
+}
+
+void CashCount::recordAttempt(DbConnection& db, int controle, const QString& user, const QString& approver,
+                              const QString& outcome, const QString& message, const QString& workstation)
+{
+    db.exec(u"conferenciacaixatentativa (inclusão)"_s, SqlInsertAttempt,
+            {{u":Controle"_s, controle},
+             {u":usuario"_s, user.left(50)},
+             {u":aprovador"_s, approver.trimmed().left(50)},
+             {u":resultado"_s, outcome.left(20)},
+             {u":mensagem"_s, message.left(255)},
+             {u":maquina"_s, workstation.left(255)}});
+}
+
+QString CashCount::mailTable(const CashCountRecord& r)
+{
+    const auto cell = [](const QString& text, bool right = false) {
+        return (right ? u"<td style=\"text-align:right\">"_s : u"<td>"_s) + text.toHtmlEscaped() + u"</td>"_s;
+    };
+    QString html = u"<p><b>Conferência do Caixa</b></p>\r\n<table border=\"1\" cellpadding=\"3\" "
+                   "cellspacing=\"0\">\r\n<tr><th>Espécie</th><th>Esperado</th><th>Contado</th><th>Diferença</th>"
+                   "<th>Observação</th><th>Autorizado por</th></tr>\r\n"_s;
+    for (const CountLine& l : r.lines)
+        html += u"<tr>"_s + cell(countKindName(l.kind)) + cell(br::money(l.expected), true) +
+                cell(br::money(l.counted), true) + cell(br::money(l.difference()), true) + cell(r.note) +
+                cell(r.approvedBy) + u"</tr>\r\n"_s;
+    html += u"<tr><td><b>Total</b></td>"_s + cell(br::money(r.expectedTotal()), true) +
+            cell(br::money(r.countedTotal()), true) + cell(br::money(r.differenceTotal()), true) + cell({}) + cell({}) +
+            u"</tr>\r\n</table>\r\n"_s;
+    if (!r.notes.isEmpty())
+        html += u"<p>Cédulas e moedas: "_s + r.notes.toHtmlEscaped() + u"</p>\r\n"_s;
+    return html;
+}
+
+CountApproval::CountApproval(TDM& dm, const CountRequest& request)
+    : m_dm(dm)
+    , m_request(request)
+    , m_throttle(AttemptThrottle::fixedWait(3, 30))
+{
+}
+
+int CountApproval::secondsToWait() const
+{
+    return m_throttle.secondsToWait(m_dm.clock().now());
+}
+
+SecondApproval::Result CountApproval::attempt(const QString& user, const QString& password)
+{
+    DbConnection& db = m_dm.MyConnection1();
+    const QDateTime now = m_dm.clock().now();
+    const QString workstation = terminalLabel();
+    SecondApproval::Result r;
+    if (const int wait = m_throttle.secondsToWait(now); wait > 0) {
+        r.message = u"Aguarde %1 s antes de tentar de novo."_s.arg(wait);
+        CashCount::recordAttempt(db, m_request.session.controle, m_request.closingUser, user, u"AGUARDE"_s, r.message,
+                                 workstation);
+        return r;
+    }
+    r = SecondApproval::check(db, m_request.approverSector, user, password,
+                              {m_request.closingUser, m_request.session.operador});
+    QString outcome = u"RECUSADO"_s;
+    switch (r.outcome) {
+    case SecondApproval::Outcome::Approved:
+        outcome = u"APROVADO"_s;
+        break;
+    case SecondApproval::Outcome::SamePerson:
+        outcome = u"MESMA PESSOA"_s;
+        break;
+    case SecondApproval::Outcome::NotAllowed:
+        outcome = u"SEM PERMISSAO"_s;
+        break;
+    case SecondApproval::Outcome::Refused:
+        break;
+    }
+    if (r.approved())
+        m_throttle.succeeded();
+    else
+        m_throttle.failed(now);
+    CashCount::recordAttempt(db, m_request.session.controle, m_request.closingUser, user, outcome, r.message,
+                             workstation);
+    return r;
+}

@@ -1,0 +1,255 @@
+#include "storeregisters.h"
+
+#include "base/brformat.h"
+#include "base/tdm.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool nonZero(double v)
+{
+    return std::llround(v * 100.0) != 0;
+}
+
+QString amount(double v)
+{
+    return br::money(v);
+}
+
+// The widths of the text table's columns; negative: left-aligned.
+const int kRegisterWidths[] = {-5, -14, -8, -10, -11, -11, 9, 10, 9, 9, 9, 10, 10, 9, -24};
+const int kDifferenceWidths[] = {-24, -7, 8, 11, 11, 11, 12};
+
+QString fit(const QString& text, int width)
+{
+    const int w = std::abs(width);
+    const QString t = text.left(w);
+    return width < 0 ? t.leftJustified(w) : t.rightJustified(w);
+}
+
+template <size_t N> QString textRow(const QStringList& cells, const int (&widths)[N])
+{
+    QStringList out;
+    for (size_t i = 0; i < N; ++i)
+        out << fit(cells.value(qsizetype(i)), widths[i]);
+    return out.join(u' ').trimmed();
+}
+
+QString csvCell(const QString& text)
+{
+    if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n'))
+        return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
+    return text;
+}
+
+QString csvOf(const QStringList& headers, const QList<QStringList>& rows)
+{
+    QStringList lines;
+    const auto line = [](const QStringList& cells) {
+        QStringList out;
+        for (const QString& c : cells)
+            out << csvCell(c);
+        return out.join(u';');
+    };
+    lines << line(headers);
+    for (const QStringList& r : rows)
+        lines << line(r);
+    return lines.join(u"\r\n"_s) + u"\r\n"_s;
+}
+
+QString shortDateTime(const QDate& d, const QTime& t)
+{
+    if (d.isNull())
+        return {};
+    return d.toString(u"dd/MM"_s) + u' ' + t.toString(u"HH:mm"_s);
+}
+
+} // namespace
+
+double RegisterRow::countedCash() const
+{
+    const CountLine* l = count ? count->line(CountKind::Cash) : nullptr;
+    return l ? l->counted : 0.0;
+}
+
+double RegisterRow::cashDifference() const
+{
+    const CountLine* l = count ? count->line(CountKind::Cash) : nullptr;
+    return l ? l->difference() : 0.0;
+}
+
+bool RegisterRow::hasDifference() const
+{
+    if (!count)
+        return false;
+    for (const CountLine& l : count->lines)
+        if (nonZero(l.difference()))
+            return true;
+    return false;
+}
+
+QString RegisterRow::state() const
+{
+    if (session.isOpen())
+        return pendingFromEarlierDay ? u"pendente de dia anterior"_s : u"aberto"_s;
+    return hasDifference() ? u"fechado com diferença"_s : u"fechado"_s;
+}
+
+const QString StoreRegisters::SqlSessionsOfDay =
+    u"select Controle from abrefechacaixa where (DataAbertura = :Dia) or ((DataAbertura < :Dia2) and "
+    "(DataFechamento is null)) order by DataAbertura, NumCaixa, HoraAbertura, Controle"_s;
+
+QList<RegisterRow> StoreRegisters::ofDay(TDM& dm, DbConnection& db, const QDate& day)
+{
+    QList<int> ids;
+    QSqlQuery q = db.query(u"Abre (caixas da loja)"_s, SqlSessionsOfDay, {{u":Dia"_s, day}, {u":Dia2"_s, day}});
+    while (q.next())
+        ids << q.value(0).toInt();
+    QList<RegisterRow> rows;
+    for (int id : ids) {
+        const std::optional<CashSession> s = CashCount::session(db, id);
+        if (!s)
+            continue;
+        RegisterRow r;
+        r.session = *s;
+        r.pendingFromEarlierDay = s->opened < day;
+        r.expected = CashCount::expected(dm, db, *s);
+        r.count = CashCount::latest(db, id);
+        rows << r;
+    }
+    return rows;
+}
+
+QStringList StoreRegisters::headers()
+{
+    return {u"Caixa"_s,    u"Máquina"_s,  u"Turno"_s,    u"Operador"_s,  u"Aberto"_s,
+            u"Fechado"_s,  u"Troco"_s,    u"Dinheiro"_s, u"Sangrias"_s,  u"Despesas"_s,
+            u"Reforços"_s, u"Esperado"_s, u"Contado"_s,  u"Diferença"_s, u"Situação"_s};
+}
+
+QStringList StoreRegisters::cells(const RegisterRow& r)
+{
+    const CashSession& s = r.session;
+    const ExpectedAmounts& e = r.expected;
+    return {s.numCaixa,
+            s.maquina,
+            s.turnoName.isEmpty() ? QString::number(s.turno) : s.turnoName,
+            s.operador,
+            shortDateTime(s.opened, s.openedAt),
+            shortDateTime(s.closed, s.closedAt),
+            amount(e.changeFund),
+            amount(e.cashIn),
+            amount(e.withdrawals),
+            amount(e.expenses),
+            amount(e.reinforcements),
+            amount(e.cash()),
+            r.count ? amount(r.countedCash()) : QString(),
+            r.count ? amount(r.cashDifference()) : QString(),
+            r.state()};
+}
+
+QStringList StoreRegisters::totals(const QList<RegisterRow>& rows)
+{
+    double change = 0, in = 0, out = 0, expenses = 0, reinf = 0, expected = 0, counted = 0, diff = 0;
+    for (const RegisterRow& r : rows) {
+        change += r.expected.changeFund;
+        in += r.expected.cashIn;
+        out += r.expected.withdrawals;
+        expenses += r.expected.expenses;
+        reinf += r.expected.reinforcements;
+        expected += r.expected.cash();
+        counted += r.countedCash();
+        diff += r.cashDifference();
+    }
+    return {u"Total"_s,    QString(),        QString(),       QString(),    QString(),
+            QString(),     amount(change),   amount(in),      amount(out),  amount(expenses),
+            amount(reinf), amount(expected), amount(counted), amount(diff), u"%1 caixa(s)"_s.arg(rows.size())};
+}
+
+QStringList StoreRegisters::textLines(const QList<RegisterRow>& rows, const QDate& day)
+{
+    QStringList lines;
+    lines << u"CAIXAS DA LOJA - %1"_s.arg(br::date(day));
+    const QString head = textRow(headers(), kRegisterWidths);
+    lines << head << QString(head.size(), u'-');
+    for (const RegisterRow& r : rows)
+        lines << textRow(cells(r), kRegisterWidths);
+    lines << QString(head.size(), u'-') << textRow(totals(rows), kRegisterWidths);
+    return lines;
+}
+
+QString StoreRegisters::csv(const QList<RegisterRow>& rows)
+{
+    QList<QStringList> out;
+    for (const RegisterRow& r : rows)
+        out << cells(r);
+    out << totals(rows);
+    return csvOf(headers(), out);
+}
+
+// The latest version of each session's count in the period, with its total difference.
+const QString CountDifferences::SqlSessions =
+    u"select a.UsuarioCaixa, c.data, c.ControleAbertura, sum(c.diferenca), max(ifnull(c.aprovador, '')) from "
+    "conferenciacaixa c join abrefechacaixa a on a.Controle = c.ControleAbertura where (c.data >= :De) and (c.data "
+    "<= :Ate) and c.versao = (select max(v.versao) from conferenciacaixa v where v.ControleAbertura = "
+    "c.ControleAbertura) group by a.UsuarioCaixa, c.data, c.ControleAbertura order by a.UsuarioCaixa, c.data"_s;
+
+QList<DifferenceRow> CountDifferences::of(DbConnection& db, const QDate& from, const QDate& to)
+{
+    QMap<std::pair<QString, QString>, DifferenceRow> rows;
+    QSqlQuery q = db.query(u"conferenciacaixa (diferenças)"_s, SqlSessions, {{u":De"_s, from}, {u":Ate"_s, to}});
+    while (q.next()) {
+        const QString op = q.value(0).toString();
+        const QString month = q.value(1).toDate().toString(u"yyyy-MM"_s);
+        DifferenceRow& r = rows[{op, month}];
+        r.operador = op;
+        r.month = month;
+        const double d = std::round(q.value(3).toDouble() * 100.0) / 100.0;
+        ++r.sessions;
+        if (d < 0)
+            r.shortTotal += d;
+        else
+            r.overTotal += d;
+        if (std::abs(d) > std::abs(r.largest))
+            r.largest = d;
+        if (!q.value(4).toString().trimmed().isEmpty())
+            ++r.approved;
+    }
+    return rows.values();
+}
+
+QStringList CountDifferences::headers()
+{
+    return {u"Operador"_s, u"Mês"_s, u"Caixas"_s, u"Faltas"_s, u"Sobras"_s, u"Maior dif."_s, u"Autorizados"_s};
+}
+
+QStringList CountDifferences::cells(const DifferenceRow& r)
+{
+    return {r.operador,          r.month,           QString::number(r.sessions), amount(r.shortTotal),
+            amount(r.overTotal), amount(r.largest), QString::number(r.approved)};
+}
+
+QStringList CountDifferences::textLines(const QList<DifferenceRow>& rows, const QDate& from, const QDate& to)
+{
+    QStringList lines;
+    lines << u"DIFERENÇAS DE CAIXA - %1 a %2"_s.arg(br::date(from), br::date(to));
+    const QString head = textRow(headers(), kDifferenceWidths);
+    lines << head << QString(head.size(), u'-');
+    for (const DifferenceRow& r : rows)
+        lines << textRow(cells(r), kDifferenceWidths);
+    return lines;
+}
+
+QString CountDifferences::csv(const QList<DifferenceRow>& rows)
+{
+    QList<QStringList> out;
+    for (const DifferenceRow& r : rows)
+        out << cells(r);
+    return csvOf(headers(), out);
+}

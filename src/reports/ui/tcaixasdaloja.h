@@ -1,0 +1,54 @@
+#pragma once
+
+#include "output/reportprinter.h"
+#include "reports/storeregisters.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class TDM;
+class WidgetReportOutput;
+
+// "Caixas da Loja": every register's session of a day, with what its drawer should hold now
+// and what was counted; refreshed every 30 s and on demand. Double-click shows the session's
+// movements.
+class TCaixasDaLoja : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshMs = 30000;
+
+    explicit TCaixasDaLoja(TDM& dm, QWidget* parent = nullptr);
+    ~TCaixasDaLoja() override;
+
+    ReportPrinter& printer() { return m_printer; }
+    const QList<RegisterRow>& rows() const { return m_rows; }
+    QTimer* refreshTimer() const { return m_timer; }
+
+public Q_SLOTS:
+    void AtualizarClick();
+    void ImprimirClick();
+    void ExportarClick();
+    // A new version of the selected closed session's count, with its reason.
+    void RecontarClick();
+    // The movements of the row's session, in a window of their own.
+    void showMovements(int row);
+
+private:
+    void fill();
+
+    TDM& m_dm;
+    QDateEdit* m_day = nullptr;
+    QTableWidget* m_table = nullptr;
+    QLabel* m_updated = nullptr;
+    QTimer* m_timer = nullptr;
+    ReportPrinter m_printer;
+    std::unique_ptr<WidgetReportOutput> m_output;
+    QList<RegisterRow> m_rows;
+};
