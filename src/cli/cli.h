@@ -25,7 +25,7 @@ public:
     bool answer = false;
 };
 
-// Options of one command line: "--name value" pairs.
+// Options of one command line: "--name value" pairs, and the flags (--verificar) alone.
 class Options {
 public:
     explicit Options(const QStringList& args);
@@ -66,5 +66,6 @@ struct Command {
 QList<Command> dailyCommands();
 QList<Command> periodCommands();
 QList<Command> annualCommands();
+QList<Command> auditCommands();
 
 } // namespace cli

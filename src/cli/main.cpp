@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     QList<cli::Command> commands = cli::dailyCommands();
     commands += cli::periodCommands();
     commands += cli::annualCommands();
+    commands += cli::auditCommands();
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     const auto usage = [&] {

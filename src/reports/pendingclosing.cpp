@@ -450,10 +450,19 @@ bool PendingClosing::closeSession(const PendingSession& session, const PendingTo
     bool closed = false;
     // Closed on its opening day, its cash receipts of crediário as the store credit.
     db.transaction(u"fechamento pendente"_s, [&] {
-        closed = CashClosing::updateSession(db, u"Abre"_s,
-                                            {session.Controle, session.DataAbertura, now.time(),
-                                             m_dm.LoggedUser().left(50), t.dinheiro.value(), t.cheque.value(),
-                                             t.cartaoCredito, t.cartaoDebito, t.crediarioDinheiro});
+        const CashClosing::SessionClose c{session.Controle,
+                                          session.DataAbertura,
+                                          now.time(),
+                                          m_dm.LoggedUser().left(50),
+                                          t.dinheiro.value(),
+                                          t.cheque.value(),
+                                          t.cartaoCredito,
+                                          t.cartaoDebito,
+                                          t.crediarioDinheiro,
+                                          m_dm.auditActor(),
+                                          audit::FechamentoPendente,
+                                          {}};
+        closed = CashClosing::updateSession(db, u"Abre"_s, c);
     });
     return closed;
 }
