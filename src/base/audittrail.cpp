@@ -52,7 +52,9 @@ const QString AuditTrail::SqlTables =
     u"SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
     "AND LOWER(TABLE_NAME) IN ('auditoriacaixa', 'auditoriacaixatrava')"_s;
 const QString AuditTrail::SqlLock = u"SELECT id FROM auditoriacaixatrava WHERE id = 1 FOR UPDATE"_s;
-const QString AuditTrail::SqlLast = u"SELECT id, hash FROM auditoriacaixa ORDER BY id DESC LIMIT 1"_s;
+// A locking read: it sees the last committed row, not the snapshot the change may have taken
+// before it queued on the lock row.
+const QString AuditTrail::SqlLast = u"SELECT id, hash FROM auditoriacaixa ORDER BY id DESC LIMIT 1 FOR UPDATE"_s;
 const QString AuditTrail::SqlNow = u"SELECT DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')"_s;
 const QString AuditTrail::SqlInsert =
     u"INSERT INTO auditoriacaixa (id, quando, estacao, usuario, acao, tabela, chave, antes, depois, motivo, "

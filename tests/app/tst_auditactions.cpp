@@ -36,6 +36,7 @@ private Q_SLOTS:
     void shouldRecordEachAction_data();
     void shouldRecordEachAction();
     void shouldMakeTheReleaseWaitAfterThreeWrongPasswords();
+    void shouldEscapeTheStoreNameInTheClosingMail();
 
 private:
     int exec(const QString& sql) { return m_db.exec(sql.arg(m_db.name())).isEmpty() ? 1 : 0; }
@@ -239,6 +240,18 @@ void TestAuditActions::shouldMakeTheReleaseWaitAfterThreeWrongPasswords()
     QCOMPARE(rows.size(), 11);
     QCOMPARE(rows.last().afterJson().value(u"tentativa"_s).toInt(), 11);
     QCOMPARE(rows.last().afterJson().value(u"espera"_s).toInt(), 60);
+}
+
+void TestAuditActions::shouldEscapeTheStoreNameInTheClosingMail()
+{
+    ReportPrinter printer;
+    DailyResultsReport report(*m_dm, printer);
+    PrintedReport printed;
+    printed.day = QDate(2026, 3, 5);
+    const MailMessage m = CashClosing(*m_dm, report).closingMail(printed);
+    const QString body = m.body.join(QString());
+    QVERIFY2(body.contains(u"LOJA &lt;B&gt;BOA&lt;/B&gt; VISTA"_s), qPrintable(body));
+    QVERIFY(!body.contains(u"<B>BOA"_s));
 }
 
 QTEST_MAIN(TestAuditActions)

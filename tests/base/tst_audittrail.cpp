@@ -31,6 +31,7 @@ private Q_SLOTS:
     void shouldKeepOneChainWithManyWritersAtOnce();
     void shouldKeepOnlyTheChangedColumns();
     void shouldFilterByPeriodUserActionAndTable();
+    void shouldTellWhatToDoWhenTheServerRefusesTheTriggers();
 
 private:
     AuditEntry entry(const QString& action, const QString& key) const;
@@ -205,8 +206,9 @@ protected:
                 e.table = u"caixa"_s;
                 e.key = u"%1-%2"_s.arg(m_number).arg(i);
                 e.after = QJsonObject{{u"valor"_s, i}};
-                // Some work between reading the last row and writing the new one.
+                // The change reads (its snapshot is taken here) and works a little before its record.
                 db.transaction(u"escritor"_s, [&] {
+                    db.query(u"leitura"_s, u"SELECT COUNT(*), MAX(id) FROM auditoriacaixa"_s);
                     db.query(u"pausa"_s, u"SELECT SLEEP(0.002)"_s);
                     AuditTrail::record(db, {u"ESCRITOR%1"_s.arg(m_number), u"T%1"_s.arg(m_number)}, e);
                 });
@@ -279,6 +281,34 @@ void TestAuditTrail::shouldFilterByPeriodUserActionAndTable()
     const QString csv = AuditTrail::csv(AuditTrail::rows(*m_conn, {}));
     QCOMPARE(csv.count(u"\r\n"_s), 4);
     QVERIFY(csv.contains(u"JOÃO"_s));
+}
+
+void TestAuditTrail::shouldTellWhatToDoWhenTheServerRefusesTheTriggers()
+{
+    // A store's account that may create tables but not triggers.
+    const QString n = m_db.name();
+    for (const QString& sql :
+         {u"DROP USER IF EXISTS 'semgatilho'@'127.0.0.1'"_s,
+          u"CREATE USER 'semgatilho'@'127.0.0.1' IDENTIFIED BY 'x1'"_s,
+          u"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER ON `%1`.* TO 'semgatilho'@'127.0.0.1'"_s,
+          u"DROP TRIGGER `%1`.auditoriacaixa_sem_alteracao"_s, u"DROP TRIGGER `%1`.auditoriacaixa_sem_exclusao"_s,
+          u"DROP TABLE `%1`.auditoriacaixa"_s})
+        QCOMPARE(m_db.exec(sql.arg(n)), QString());
+    ConnectionSettings store = m_db.settings();
+    store.USUARIO = u"semgatilho"_s;
+    store.SENHA = u"x1"_s;
+    DbConnection db(u"semgatilho"_s, 30);
+    db.configure(store);
+    db.open();
+    const QString message = AuditTrail::ensure(db);
+    QVERIFY2(message.contains(u"privilégio TRIGGER"_s), qPrintable(message));
+    QVERIFY(message.contains(u"log_bin_trust_function_creators"_s));
+    // The trail is there and works; the triggers come with an account that may make them.
+    QCOMPARE(AuditTrail::record(db, m_actor, entry(audit::Sangria, u"1"_s)), qint64(1));
+    QVERIFY(AuditTrail::verify(db).ok);
+    db.close();
+    QCOMPARE(AuditTrail::ensure(*m_conn), QString());
+    QCOMPARE(m_db.exec(u"DROP USER 'semgatilho'@'127.0.0.1'"_s), QString());
 }
 
 QTEST_GUILESS_MAIN(TestAuditTrail)
