@@ -45,7 +45,7 @@ const QString SqlInsertContaCorrente =
 
 // The open session of this register, locked while the movement is stored: a closing on another
 // workstation waits for it.
-const QString SqlOpenSession = u"SELECT Controle FROM abrefechacaixa WHERE NumCaixa = :NumCaixa AND "
+const QString SqlOpenSession = u"SELECT Controle, DataAbertura FROM abrefechacaixa WHERE NumCaixa = :NumCaixa AND "
                                "DataFechamento IS NULL ORDER BY Controle DESC LIMIT 1 FOR UPDATE"_s;
 
 } // namespace
@@ -105,14 +105,20 @@ CashMovement::Stored CashMovement::store(const Input& input)
     Stored stored;
     db.transaction(u"gravação: %1"_s.arg(t.name), [&] {
         QVariant session;
+        std::optional<QDate> sessionDate;
         if (sessionRequired) {
             QSqlQuery open =
                 db.query(u"Abre (caixa aberto)"_s, SqlOpenSession, {{u":NumCaixa"_s, m_dm.settings().NumCaixa}});
             if (!open.next())
                 throw MovementRefused(MsgNoOpenSession);
             session = open.value(0);
+            // The movement belongs to this register's open session: dated by its day.
+            if (const QDate d = open.value(1).toDate(); d.isValid())
+                sessionDate = d;
+        } else {
+            sessionDate = latestSessionDate(db);
         }
-        const EntryDate date = entryDate(now, latestSessionDate(db));
+        const EntryDate date = entryDate(now, sessionDate);
         QSqlQuery caixa = db.query(u"tbCaixa (inclusão)"_s, t.entry ? SqlInsertCaixaCredito : SqlInsertCaixaDebito,
                                    {{u":Descricao"_s, reason},
                                     {u":Hora"_s, date.hora},

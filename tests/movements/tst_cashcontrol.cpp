@@ -26,6 +26,7 @@ private Q_SLOTS:
     void shouldRefuseMovementsWithoutAnOpenSession_data();
     void shouldRefuseMovementsWithoutAnOpenSession();
     void shouldStoreWithoutASessionWhenNotRequired();
+    void shouldDateByThisRegistersOpenSession();
     void shouldChangeTheWithdrawalWithItsLinkedRows();
     void shouldDeleteTheWithdrawalWithItsLinkedRows();
     void shouldRefuseCorrectionsOfAClosedDayWithoutApproval_data();
@@ -177,6 +178,23 @@ void TestCashControl::shouldStoreWithoutASessionWhenNotRequired()
     const AuditRow r = lastRecord(*dm);
     QCOMPARE(r.action, audit::Sangria);
     QVERIFY(r.afterJson().value(u"sessao"_s).isNull());
+}
+
+void TestCashControl::shouldDateByThisRegistersOpenSession()
+{
+    // This register opened yesterday evening; another one opened today (a higher Controle).
+    const QDate next = D0.addDays(1);
+    QCOMPARE(fixture::addSession(m_db, D0, 3, false), QString());
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.abrefechacaixa (NumCaixa, DataAbertura, turno) VALUES ('002', '%2', 1)"_s.arg(
+                 m_db.name(), next.toString(Qt::ISODate))),
+             QString());
+    auto dm = makeDm();
+    QVERIFY(dm);
+    m_clock.set(QDateTime(next, QTime(0, 30)));
+    const CashMovement::Stored s = Sangria(*dm).store({u"COFRE"_s, u"250,00"_s});
+    QCOMPARE(s.date.data, D0);
+    QCOMPARE(s.date.hora, u"23:46:00"_s);
+    QCOMPARE(s.date.datamovimento, next);
 }
 
 void TestCashControl::shouldChangeTheWithdrawalWithItsLinkedRows()
