@@ -94,6 +94,8 @@ AdminSettings AdminSettings::read(const IniFile& ini)
     text(geral, u"NAOHABILITADO01", s.NAOHABILITADO01);
     text(geral, u"TEMPCAIXA", s.TEMPCAIXA);
     text(geral, u"CAIXATURNO", s.CAIXATURNO);
+    text(geral, u"EXIGECAIXAABERTO", s.EXIGECAIXAABERTO);
+    text(geral, u"CORRECAOAPROVADA", s.CORRECAOAPROVADA);
     if (ini.contains(geral, u"TEMPOLIMITEBANCO"_s)) {
         bool ok = false;
         const QString typed = ini.readString(geral, u"TEMPOLIMITEBANCO"_s, QString()).trimmed();

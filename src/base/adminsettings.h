@@ -58,6 +58,10 @@ struct AdminSettings {
     QString NAOHABILITADO01;
     QString TEMPCAIXA = QStringLiteral("C:\\temp");
     QString CAIXATURNO = QStringLiteral("N");
+    // Withdrawals, reinforcements and expenses need an open session of this NumCaixa ("S").
+    QString EXIGECAIXAABERTO = QStringLiteral("S");
+    // Corrections of a closed day in the cash book need a second person's approval ("S").
+    QString CORRECAOAPROVADA = QStringLiteral("S");
     // Seconds a database read or write may wait for the server before the connection counts as
     // lost: a frozen server ends in a message, a long report on a healthy one is not cut.
     int TEMPOLIMITEBANCO = 300;

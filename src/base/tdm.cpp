@@ -1,8 +1,10 @@
 #include "tdm.h"
 
+#include "audittrail.h"
 #include "clock.h"
 #include "messagesink.h"
 #include "schema.h"
+#include "terminal.h"
 
 using namespace Qt::StringLiterals;
 
@@ -214,4 +216,25 @@ void TDM::openSharedTables()
 QString TDM::storeName() const
 {
     return m_configuracao.value(u"Nome"_s).toString();
+}
+
+AuditActor TDM::auditActor() const
+{
+    static const QString workstation = terminalLabel();
+    return {m_loggedUser, workstation};
+}
+
+bool TDM::ensureAuditTrail()
+{
+    try {
+        const QString problem = AuditTrail::ensure(*m_local);
+        if (!problem.isEmpty())
+            m_messages.warning(problem);
+        return true;
+    } catch (const DbError& e) {
+        m_messages.error(u"Não foi possível criar a trilha de auditoria do caixa (tabela auditoriacaixa) no banco "
+                         "local %1.\n\n%2\n\nA conta do banco precisa do privilégio CREATE. O programa será "
+                         "encerrado."_s.arg(describe(*m_local), e.message()));
+        return false;
+    }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+struct AuditActor;
 class Clock;
 class MessageSink;
 
@@ -37,6 +38,12 @@ public:
     // The user working in the program (command-line argument 2).
     const QString& LoggedUser() const { return m_loggedUser; }
     void setLoggedUser(const QString& user) { m_loggedUser = user; }
+    // Who the audit trail names for changes made here: the logged user at this workstation.
+    AuditActor auditActor() const;
+    // Creates the audit trail when missing (start of the program and of the command-line
+    // tool); a trigger the server refuses is told as a warning and the program goes on.
+    // False when the trail cannot be used at all (the user has been told why).
+    bool ensureAuditTrail();
 
     DbConnection& MyConnection1() { return *m_local; }
     // The store and mail databases are connected and checked on first use, so that a command

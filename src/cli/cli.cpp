@@ -31,6 +31,11 @@ Options::Options(const QStringList& args)
         if (!a.startsWith(u"--"_s))
             throw UsageError{u"Argumento inesperado: %1"_s.arg(a)};
         const QString name = a.mid(2);
+        static const QStringList flags = {u"verificar"_s};
+        if (flags.contains(name) && (i + 1 >= args.size() || args.at(i + 1).startsWith(u"--"_s))) {
+            m_values.insert(name, u"S"_s);
+            continue;
+        }
         if (i + 1 >= args.size() || args.at(i + 1).startsWith(u"--"_s))
             throw UsageError{u"Falta o valor de --%1"_s.arg(name)};
         m_values.insert(name, args.at(++i));
@@ -62,7 +67,7 @@ bool startDataModule(Context& c)
         return false;
     }
     c.dm = std::make_unique<TDM>(AdminSettings::readFile(ini), c.clock, c.messages);
-    if (!c.dm->DataModuleCreate())
+    if (!c.dm->DataModuleCreate() || !c.dm->ensureAuditTrail())
         return false;
     c.dm->setLoggedUser(c.options.value(u"usuario"_s, qEnvironmentVariable("USER")));
     return true;

@@ -25,7 +25,7 @@ public:
     bool answer = false;
 };
 
-// Options of one command line: "--name value" pairs.
+// Options of one command line: "--name value" pairs, and the flags (--verificar) alone.
 class Options {
 public:
     explicit Options(const QStringList& args);
@@ -67,5 +67,6 @@ QList<Command> dailyCommands();
 QList<Command> periodCommands();
 QList<Command> annualCommands();
 QList<Command> registerCommands();
+QList<Command> auditCommands();
 
 } // namespace cli

@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     commands += cli::periodCommands();
     commands += cli::annualCommands();
     commands += cli::registerCommands();
+    commands += cli::auditCommands();
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     const auto usage = [&] {

@@ -4,11 +4,14 @@
 #include "notice.h"
 
 #include "base/adminsettings.h"
+#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/tdm.h"
 #include "base/terminal.h"
+
+#include <QJsonObject>
 
 #include <cmath>
 
@@ -191,16 +194,32 @@ AberturaCaixa::Stored AberturaCaixa::store(const Input& input)
                                           {u":codigofilial"_s, filial.codigo},
                                           {u":filial"_s, filialNome}});
             const int controle = abre.lastInsertId().toInt();
-            local.query(u"tbCaixa (troco)"_s, SqlInsertCaixaTroco,
-                        {{u":CodigoNota"_s, QString::number(numero)},
-                         {u":NomeFuncionario"_s, employee->nome},
-                         {u":CodigoFuncionario"_s, employee->codigo},
-                         {u":Data"_s, today},
-                         {u":valor"_s, input.troco},
-                         {u":Hora"_s, br::time(hora)},
-                         {u":codigofilial"_s, filial.codigo},
-                         {u":filial"_s, filialNome},
-                         {u":Usuario"_s, input.operador}});
+            QSqlQuery trocoRow = local.query(u"tbCaixa (troco)"_s, SqlInsertCaixaTroco,
+                                             {{u":CodigoNota"_s, QString::number(numero)},
+                                              {u":NomeFuncionario"_s, employee->nome},
+                                              {u":CodigoFuncionario"_s, employee->codigo},
+                                              {u":Data"_s, today},
+                                              {u":valor"_s, input.troco},
+                                              {u":Hora"_s, br::time(hora)},
+                                              {u":codigofilial"_s, filial.codigo},
+                                              {u":filial"_s, filialNome},
+                                              {u":Usuario"_s, input.operador}});
+            AuditEntry entry;
+            entry.action = audit::Abertura;
+            entry.table = u"abrefechacaixa"_s;
+            entry.key = QString::number(controle);
+            entry.after = QJsonObject{{u"turno"_s, turno.controle},
+                                      {u"descturno"_s, turno.descricao},
+                                      {u"NumCaixa"_s, m_dm.settings().NumCaixa},
+                                      {u"DataAbertura"_s, today.toString(Qt::ISODate)},
+                                      {u"HoraAbertura"_s, br::time(hora)},
+                                      {u"troco"_s, input.troco},
+                                      {u"UsuarioCaixa"_s, input.operador},
+                                      {u"maquina"_s, terminal},
+                                      {u"chaves"_s, QJsonObject{{u"abrefechacaixa"_s, controle},
+                                                                {u"caixa"_s, trocoRow.lastInsertId().toInt()},
+                                                                {u"numerocaixaloja"_s, numero}}}};
+            AuditTrail::record(local, m_dm.auditActor(), entry);
             stored = Stored{controle, numero, today, hora, input.troco, input.operador, turno, *employee};
         });
     } catch (const DbError& e) {

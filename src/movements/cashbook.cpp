@@ -1,9 +1,12 @@
 #include "cashbook.h"
 
 #include "base/adminsettings.h"
+#include "base/approval.h"
 #include "base/brformat.h"
+#include "base/shift.h"
 #include "output/mailsender.h"
 
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTime>
@@ -35,6 +38,14 @@ const QString CashBook::SqlUpdate =
     "Condicao = IF(:TipoEscolhido, :Condicao, Condicao), especie = :especie, Hora = :Hora, "
     "es = IF(:TipoEscolhido2, :es, es), Usuario = :Usuario WHERE Controle = :Controle"_s;
 const QString CashBook::SqlDelete = u"DELETE FROM caixa WHERE Controle = :Controle"_s;
+const QString CashBook::SqlClosedShift = u"SELECT Controle FROM abrefechacaixa WHERE DataAbertura = :dia AND "
+                                         "turno = :turno AND DataFechamento IS NOT NULL LIMIT 1"_s;
+const QString CashBook::SqlOpenShift = u"SELECT Controle FROM abrefechacaixa WHERE DataAbertura = :dia AND "
+                                       "turno = :turno AND DataFechamento IS NULL LIMIT 1"_s;
+const QString CashBook::SqlClosedDay =
+    u"SELECT Controle FROM abrefechacaixa WHERE DataAbertura = :dia AND DataFechamento IS NOT NULL LIMIT 1"_s;
+const QString CashBook::SqlOpenDay =
+    u"SELECT Controle FROM abrefechacaixa WHERE DataAbertura = :dia AND DataFechamento IS NULL LIMIT 1"_s;
 
 namespace {
 
@@ -268,13 +279,150 @@ CashBookRow CashBook::compose(const CashBookInput& in, const CashBookRow& base)
     return row;
 }
 
-std::optional<CashBookRow> CashBook::store(const CashBookInput& input, const CashBookRow& base)
+const QString CashBook::MsgLinkedNotChanged =
+    u"Esta sangria foi gravada antes da trilha de auditoria: só o Caixa foi alterado. O registro da sangria "
+    "(sangriareforco) e a conta cofre (contacorrente) não foram alterados; corrija-os à parte."_s;
+
+bool CashBook::closedDay(const CashBookRow& row)
+{
+    if (!row.data.isValid())
+        return false;
+    const QVariant day(row.data);
+    if (validHora(row.hora)) {
+        const QStringList parts = row.hora.split(u':');
+        const Shift shift =
+            Shifts(m_db).inForceAt(QTime(parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt()));
+        if (shift.controle != 0) {
+            const Binds binds{{u":dia"_s, day}, {u":turno"_s, shift.controle}};
+            return m_db.query(u"Abre (fechado)"_s, SqlClosedShift, binds).next() &&
+                   !m_db.query(u"Abre (aberto)"_s, SqlOpenShift, binds).next();
+        }
+    }
+    // No shift encloses the time: the day is closed when a session of it was closed and none
+    // of it is still open.
+    const Binds binds{{u":dia"_s, day}};
+    return m_db.query(u"Abre (fechado)"_s, SqlClosedDay, binds).next() &&
+           !m_db.query(u"Abre (aberto)"_s, SqlOpenDay, binds).next();
+}
+
+std::variant<CashBookCorrection, QString> CashBook::approve(const QString& reason, const QString& approverUser,
+                                                            const QString& approverPassword)
+{
+    const QString why = reason.trimmed();
+    if (why.size() < MinReasonLength)
+        return u"Informe o motivo da correção com pelo menos %1 caracteres !!!"_s.arg(MinReasonLength);
+    if (why.size() > AuditTrail::MaxReason)
+        return u"O motivo da correção tem mais de %1 caracteres !!!"_s.arg(AuditTrail::MaxReason);
+    if (!m_policy.approvalRequired)
+        return CashBookCorrection{why, QString()};
+    const SecondApproval::Result r =
+        SecondApproval::check(m_db, m_policy.sector, approverUser, approverPassword, {m_policy.actor.user});
+    if (!r.approved())
+        return r.message;
+    return CashBookCorrection{why, r.approver};
+}
+
+void CashBook::requireCorrection(const CashBookRow& row, const CashBookCorrection& correction)
+{
+    if (!closedDay(row))
+        return;
+    if (correction.reason.trimmed().size() < MinReasonLength)
+        throw CashBookRefused(u"Este lançamento pertence a um caixa já fechado: informe o motivo da correção "
+                              "(pelo menos %1 caracteres)."_s.arg(MinReasonLength));
+    if (m_policy.approvalRequired && correction.approver.trimmed().isEmpty())
+        throw CashBookRefused(
+            u"Este lançamento pertence a um caixa já fechado: a correção precisa da autorização de outra pessoa."_s);
+}
+
+void CashBook::record(const QString& action, const QString& key, const QJsonObject& before, const QJsonObject& after,
+                      const CashBookCorrection& correction, const QString& table)
+{
+    AuditEntry e;
+    e.action = action;
+    e.table = table;
+    e.key = key;
+    e.before = before;
+    e.after = after;
+    e.reason = correction.reason.trimmed();
+    e.approver = correction.approver;
+    AuditTrail::record(m_db, m_policy.actor, e);
+}
+
+QString CashBook::followLinks(const CashBookRow& before, const std::optional<CashBookRow>& after,
+                              const CashBookCorrection& correction)
+{
+    const QString key = QString::number(before.controle);
+    QJsonObject keys;
+    for (const AuditRow& made : AuditTrail::rowsForKey(m_db, u"caixa"_s, key))
+        if (made.action == audit::Sangria || made.action == audit::Reforco || made.action == audit::Despesa)
+            keys = made.afterJson().value(u"chaves"_s).toObject();
+    const bool changedMoney = !after || after->valor != before.valor || after->descricao != before.descricao;
+    if (!changedMoney)
+        return {};
+    if (keys.isEmpty()) {
+        if (before.condicao != u"SANGRIA"_s && before.especie != u"SANGRIA"_s)
+            return {};
+        m_warning = MsgLinkedNotChanged;
+        return u"sangria sem registro na trilha: sangriareforco e contacorrente não alterados"_s;
+    }
+    struct Link {
+        QString table;
+        QString keyColumn;
+        QString descriptionColumn;
+    };
+    const Link links[] = {{u"sangriareforco"_s, u"id"_s, u"descricao"_s},
+                          {u"contacorrente"_s, u"controle"_s, u"fornecedor"_s}};
+    QStringList notes;
+    // The rows change first and are recorded after: the trail's lock is always taken last.
+    QList<AuditEntry> records;
+    for (const Link& link : links) {
+        if (!keys.contains(link.table))
+            continue;
+        const int id = keys.value(link.table).toInt();
+        const Binds idBind{{u":id"_s, id}};
+        QSqlQuery was =
+            m_db.query(link.table + u" (registro)"_s,
+                       u"SELECT * FROM %1 WHERE %2 = :id FOR UPDATE"_s.arg(link.table, link.keyColumn), idBind);
+        if (!was.next()) {
+            notes << u"%1 %2 já não existia"_s.arg(link.table).arg(id);
+            continue;
+        }
+        const QJsonObject wasJson = AuditTrail::fromRecord(was.record());
+        if (!after) {
+            m_db.query(link.table + u" (exclusão)"_s,
+                       u"DELETE FROM %1 WHERE %2 = :id"_s.arg(link.table, link.keyColumn), idBind);
+            records.append({audit::LivroExclusao, link.table, QString::number(id), wasJson, {}, {}, {}});
+            notes << u"%1 %2 excluído junto"_s.arg(link.table).arg(id);
+            continue;
+        }
+        m_db.query(link.table + u" (alteração)"_s,
+                   u"UPDATE %1 SET valor = :valor, %2 = :descricao WHERE %3 = :id"_s.arg(
+                       link.table, link.descriptionColumn, link.keyColumn),
+                   {{u":valor"_s, after->valor}, {u":descricao"_s, after->descricao}, {u":id"_s, id}});
+        QSqlQuery is = m_db.query(link.table + u" (registro)"_s,
+                                  u"SELECT * FROM %1 WHERE %2 = :id"_s.arg(link.table, link.keyColumn), idBind);
+        const QJsonObject isJson = is.next() ? AuditTrail::fromRecord(is.record()) : QJsonObject();
+        const auto [b, a] = AuditTrail::changed(wasJson, isJson);
+        records.append({audit::LivroAlteracao, link.table, QString::number(id), b, a, {}, {}});
+        notes << u"%1 %2 alterado junto"_s.arg(link.table).arg(id);
+    }
+    for (const AuditEntry& e : records)
+        record(e.action, e.key, e.before, e.after, correction, e.table);
+    return notes.join(u"; "_s);
+}
+
+std::optional<CashBookRow> CashBook::store(const CashBookInput& input, const CashBookRow& base,
+                                           const CashBookCorrection& correction)
 {
     const CashBookRow row = compose(input, base);
     std::optional<CashBookRow> stored;
+    m_warning.clear();
     m_db.transaction(u"Salvar Caixa"_s, [&] {
         stored.reset();
+        m_warning.clear();
         int controle = base.controle;
+        QJsonObject before;
+        std::optional<CashBookRow> current;
         if (controle == 0) {
             QSqlQuery q = m_db.query(u"MyCaixa (inclusão)"_s, SqlInsert, bindsOf(row));
             controle = q.lastInsertId().toInt();
@@ -282,6 +430,11 @@ std::optional<CashBookRow> CashBook::store(const CashBookInput& input, const Cas
             QSqlQuery lock = m_db.query(u"MyCaixa (registro)"_s, SqlRowForUpdate, {{u":Controle"_s, controle}});
             if (!lock.next())
                 return;
+            current = rowFrom(lock);
+            before = AuditTrail::fromRecord(lock.record());
+            // The row as stored and as it will be: either in a closed session asks for the reason.
+            requireCorrection(*current, correction);
+            requireCorrection(row, correction);
             Binds binds = bindsOf(row);
             binds.append({u":OpcaoEscolhida"_s, input.opcaoChosen});
             binds.append({u":TipoEscolhido"_s, input.tipoChosen});
@@ -290,22 +443,43 @@ std::optional<CashBookRow> CashBook::store(const CashBookInput& input, const Cas
             m_db.query(u"MyCaixa (alteração)"_s, SqlUpdate, binds);
         }
         QSqlQuery back = m_db.query(u"MyCaixa (registro)"_s, SqlRow, {{u":Controle"_s, controle}});
-        if (back.next())
-            stored = rowFrom(back);
+        if (!back.next())
+            return;
+        stored = rowFrom(back);
+        const QJsonObject after = AuditTrail::fromRecord(back.record());
+        const QString key = QString::number(controle);
+        if (!current) {
+            record(audit::LivroInclusao, key, {}, after, correction);
+            return;
+        }
+        const QString note = followLinks(*current, stored, correction);
+        auto [b, a] = AuditTrail::changed(before, after);
+        if (!note.isEmpty())
+            a.insert(u"vinculos"_s, note);
+        record(audit::LivroAlteracao, key, b, a, correction);
     });
     return stored;
 }
 
-std::optional<CashBookRow> CashBook::remove(int controle)
+std::optional<CashBookRow> CashBook::remove(int controle, const CashBookCorrection& correction)
 {
     std::optional<CashBookRow> removed;
+    m_warning.clear();
     m_db.transaction(u"Excluir Caixa"_s, [&] {
         removed.reset();
+        m_warning.clear();
         QSqlQuery q = m_db.query(u"MyCaixa (registro)"_s, SqlRowForUpdate, {{u":Controle"_s, controle}});
         if (!q.next())
             return;
         const CashBookRow row = rowFrom(q);
+        const QJsonObject before = AuditTrail::fromRecord(q.record());
+        requireCorrection(row, correction);
         m_db.query(u"MyCaixa (exclusão)"_s, SqlDelete, {{u":Controle"_s, controle}});
+        const QString note = followLinks(row, std::nullopt, correction);
+        QJsonObject after;
+        if (!note.isEmpty())
+            after.insert(u"vinculos"_s, note);
+        record(audit::LivroExclusao, QString::number(controle), before, after, correction);
         removed = row;
     });
     return removed;

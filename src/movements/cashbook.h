@@ -1,15 +1,19 @@
 #pragma once
 
+#include "base/audittrail.h"
 #include "base/dbconnection.h"
 #include "output/mailmessage.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
+#include <stdexcept>
+#include <variant>
 
 struct AdminSettings;
 
@@ -66,7 +70,31 @@ struct CashBookQuery {
     Binds binds;
 };
 
-// Reads and writes the cash book for the maintenance window.
+// Why a row of a closed day is changed or deleted, and who approved it.
+struct CashBookCorrection {
+    QString reason;
+    QString approver; // empty: without a second person (CORRECAOAPROVADA "N")
+};
+
+// A change the cash book refuses to store (a closed day without reason or approval).
+class CashBookRefused : public std::runtime_error {
+public:
+    explicit CashBookRefused(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Reads and writes the cash book for the maintenance window. Every insertion, change and
+// deletion is recorded in the audit trail in its own transaction; rows of a closed session
+// change only with a reason (and a second person's approval, CORRECAOAPROVADA "S"); a
+// withdrawal, reinforcement or expense changes or goes with its rows in sangriareforco and
+// contacorrente.
 class CashBook {
 public:
     enum class Search { Nota, Descricao };
@@ -80,8 +108,33 @@ public:
     static const QString SqlInsert;
     static const QString SqlUpdate;
     static const QString SqlDelete;
+    static const QString SqlClosedShift;
+    static const QString SqlOpenShift;
+    static const QString SqlClosedDay;
+    static const QString SqlOpenDay;
 
     explicit CashBook(DbConnection& db);
+
+    // Who the trail names, and whether corrections of a closed day need a second person.
+    struct Policy {
+        AuditActor actor;
+        bool approvalRequired = true; // CORRECAOAPROVADA
+        QString sector;               // PERMISSAOCAIXA01: the approvers' sector
+    };
+    void setPolicy(Policy policy) { m_policy = std::move(policy); }
+    const Policy& policy() const { return m_policy; }
+
+    static constexpr int MinReasonLength = 10;
+    // Whether the row's day and shift belong to a closed session (a correction of a closed day).
+    bool closedDay(const CashBookRow& row);
+    // Checks the reason and, when the policy asks for it, the second person (a user of the
+    // sector other than the logged user, with his password): the correction to store, or the
+    // message for the user.
+    std::variant<CashBookCorrection, QString> approve(const QString& reason, const QString& approverUser,
+                                                      const QString& approverPassword);
+    // What the last store or remove has to tell (linked rows not changed); empty when nothing.
+    const QString& warning() const { return m_warning; }
+    static const QString MsgLinkedNotChanged;
 
     // The rows dated within [dti, dtf]: on opening the window and on "Data Emissão".
     static CashBookQuery periodOnShow(const QDate& dti, const QDate& dtf);
@@ -100,12 +153,24 @@ public:
     static CashBookRow compose(const CashBookInput& input, const CashBookRow& base);
     // Inserts (base.controle == 0) or updates the row in one transaction and returns it as
     // stored; nothing when the row was deleted meanwhile. Call validate first.
-    std::optional<CashBookRow> store(const CashBookInput& input, const CashBookRow& base);
+    // A row of a closed day needs `correction` (approve() first): else CashBookRefused.
+    std::optional<CashBookRow> store(const CashBookInput& input, const CashBookRow& base,
+                                     const CashBookCorrection& correction = {});
     // Deletes the row and returns its values as they were stored; nothing when it was gone.
-    std::optional<CashBookRow> remove(int controle);
+    std::optional<CashBookRow> remove(int controle, const CashBookCorrection& correction = {});
 
 private:
+    void requireCorrection(const CashBookRow& row, const CashBookCorrection& correction);
+    // Changes (or deletes, when `after` is null) the movement rows made with the cash-book row;
+    // returns the note for the trail.
+    QString followLinks(const CashBookRow& before, const std::optional<CashBookRow>& after,
+                        const CashBookCorrection& correction);
+    void record(const QString& action, const QString& key, const QJsonObject& before, const QJsonObject& after,
+                const CashBookCorrection& correction, const QString& table = QStringLiteral("caixa"));
+
     DbConnection& m_db;
+    Policy m_policy;
+    QString m_warning;
 };
 
 namespace cashbook {

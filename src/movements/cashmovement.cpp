@@ -5,10 +5,13 @@
 #include "notice.h"
 
 #include "base/adminsettings.h"
+#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/tdm.h"
+
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +43,15 @@ const QString SqlInsertContaCorrente =
     " VALUES (7, 'CONTA COFRE', 'CONTA COFRE', :hoje, :hoje, :hoje, :valor,"
     " :codigofilial, :filial, :fornecedor, 2, 'FIXA', '9999', 'E', :tiposaida, :usuario, 'CREDITO', 'DINHEIRO', :hora)"_s;
 
+// The open session of this register, locked while the movement is stored: a closing on another
+// workstation waits for it.
+const QString SqlOpenSession = u"SELECT Controle, DataAbertura FROM abrefechacaixa WHERE NumCaixa = :NumCaixa AND "
+                               "DataFechamento IS NULL ORDER BY Controle DESC LIMIT 1 FOR UPDATE"_s;
+
 } // namespace
+
+const QString CashMovement::MsgNoOpenSession =
+    u"Não há caixa aberto para este terminal. Abra o caixa antes do movimento."_s;
 
 CashMovement::CashMovement(TDM& dm, Traits traits)
     : m_dm(dm)
@@ -89,9 +100,25 @@ CashMovement::Stored CashMovement::store(const Input& input)
     const Filial filial = m_dm.tbFilial();
     const Traits& t = m_traits;
 
+    const bool sessionRequired = isOn(m_dm.settings().EXIGECAIXAABERTO);
+    const AuditActor actor = m_dm.auditActor();
     Stored stored;
     db.transaction(u"gravação: %1"_s.arg(t.name), [&] {
-        const EntryDate date = entryDate(now, latestSessionDate(db));
+        QVariant session;
+        std::optional<QDate> sessionDate;
+        if (sessionRequired) {
+            QSqlQuery open =
+                db.query(u"Abre (caixa aberto)"_s, SqlOpenSession, {{u":NumCaixa"_s, m_dm.settings().NumCaixa}});
+            if (!open.next())
+                throw MovementRefused(MsgNoOpenSession);
+            session = open.value(0);
+            // The movement belongs to this register's open session: dated by its day.
+            if (const QDate d = open.value(1).toDate(); d.isValid())
+                sessionDate = d;
+        } else {
+            sessionDate = latestSessionDate(db);
+        }
+        const EntryDate date = entryDate(now, sessionDate);
         QSqlQuery caixa = db.query(u"tbCaixa (inclusão)"_s, t.entry ? SqlInsertCaixaCredito : SqlInsertCaixaDebito,
                                    {{u":Descricao"_s, reason},
                                     {u":Hora"_s, date.hora},
@@ -106,25 +133,42 @@ CashMovement::Stored CashMovement::store(const Input& input)
                                     {u":CodigoFuncionario"_s, employee->codigo},
                                     {u":NomeFuncionario"_s, employee->nome}});
         const int controle = caixa.lastInsertId().toInt();
-        db.query(u"SangriaReforco (inclusão)"_s, SqlInsertSangriaReforco,
-                 {{u":data"_s, date.data},
-                  {u":datamovimento"_s, date.datamovimento},
-                  {u":hora"_s, date.hora},
-                  {u":especie"_s, t.registerEspecie},
-                  {u":tipo"_s, t.registerTipo},
-                  {u":descricao"_s, reason},
-                  {u":usuario"_s, user},
-                  {u":valor"_s, valor}});
-        if (!t.tiposaida.isEmpty())
-            db.query(u"tbContaCorrente (inclusão)"_s, SqlInsertContaCorrente,
-                     {{u":hoje"_s, now.date()},
-                      {u":valor"_s, valor},
-                      {u":codigofilial"_s, filial.codigo},
-                      {u":filial"_s, filial.nome},
-                      {u":fornecedor"_s, reason},
-                      {u":tiposaida"_s, t.tiposaida},
-                      {u":usuario"_s, user},
-                      {u":hora"_s, now.time()}});
+        QSqlQuery reg = db.query(u"SangriaReforco (inclusão)"_s, SqlInsertSangriaReforco,
+                                 {{u":data"_s, date.data},
+                                  {u":datamovimento"_s, date.datamovimento},
+                                  {u":hora"_s, date.hora},
+                                  {u":especie"_s, t.registerEspecie},
+                                  {u":tipo"_s, t.registerTipo},
+                                  {u":descricao"_s, reason},
+                                  {u":usuario"_s, user},
+                                  {u":valor"_s, valor}});
+        QJsonObject keys{{u"caixa"_s, controle}, {u"sangriareforco"_s, reg.lastInsertId().toInt()}};
+        if (!t.tiposaida.isEmpty()) {
+            QSqlQuery cc = db.query(u"tbContaCorrente (inclusão)"_s, SqlInsertContaCorrente,
+                                    {{u":hoje"_s, now.date()},
+                                     {u":valor"_s, valor},
+                                     {u":codigofilial"_s, filial.codigo},
+                                     {u":filial"_s, filial.nome},
+                                     {u":fornecedor"_s, reason},
+                                     {u":tiposaida"_s, t.tiposaida},
+                                     {u":usuario"_s, user},
+                                     {u":hora"_s, now.time()}});
+            keys.insert(u"contacorrente"_s, cc.lastInsertId().toInt());
+        }
+        AuditEntry entry;
+        entry.action = t.auditAction;
+        entry.table = u"caixa"_s;
+        entry.key = QString::number(controle);
+        entry.after = QJsonObject{{u"Descricao"_s, reason},
+                                  {u"valor"_s, valor},
+                                  {u"Data"_s, date.data.toString(Qt::ISODate)},
+                                  {u"Hora"_s, date.hora},
+                                  {u"datamovimento"_s, date.datamovimento.toString(Qt::ISODate)},
+                                  {u"Usuario"_s, user},
+                                  {u"especie"_s, t.especie},
+                                  {u"sessao"_s, session.isValid() ? QJsonValue(session.toInt()) : QJsonValue()},
+                                  {u"chaves"_s, keys}};
+        AuditTrail::record(db, actor, entry);
         stored = Stored{controle, date, reason, valor, *employee};
     });
     return stored;
@@ -150,6 +194,7 @@ MailMessage CashMovement::notice(const Stored& s) const
 
 Sangria::Sangria(TDM& dm)
     : CashMovement(dm, {.name = u"a sangria"_s,
+                        .auditAction = audit::Sangria,
                         .reasonLabel = u"Motivo da Sangria"_s,
                         .amountLabel = u"Valor da Sangria"_s,
                         .entry = false,
@@ -170,6 +215,7 @@ Sangria::Sangria(TDM& dm)
 
 Reforco::Reforco(TDM& dm)
     : CashMovement(dm, {.name = u"o reforço"_s,
+                        .auditAction = audit::Reforco,
                         .reasonLabel = u"Motivo do Reforço"_s,
                         .amountLabel = u"Valor do Reforço"_s,
                         .entry = true,
@@ -190,6 +236,7 @@ Reforco::Reforco(TDM& dm)
 
 SaidaDespesa::SaidaDespesa(TDM& dm)
     : CashMovement(dm, {.name = u"a despesa"_s,
+                        .auditAction = audit::Despesa,
                         .reasonLabel = u"Motivo da Despesa"_s,
                         .amountLabel = u"Valor da Despesa"_s,
                         .entry = false,

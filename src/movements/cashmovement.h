@@ -40,9 +40,10 @@ public:
     // at most two decimals. The message names the field, or nothing when all is right.
     std::optional<Refusal> validate(const Input& input) const;
 
-    // Stores the movement for the logged user, dated by the entry dating rule. Throws
-    // MovementRefused (invalid input, user who is no active employee: nothing written) or
-    // DbError (nothing written).
+    // Stores the movement for the logged user, dated by the entry dating rule, with its record
+    // in the audit trail (the keys of its rows in caixa, sangriareforco and contacorrente).
+    // Throws MovementRefused (invalid input, user who is no active employee, no open session of
+    // this register with EXIGECAIXAABERTO "S": nothing written) or DbError (nothing written).
     Stored store(const Input& input);
 
     // Whether the settings ask for the notice, and the notice of a stored movement.
@@ -52,6 +53,9 @@ public:
     // "a sangria", "o reforço", "a despesa": for messages.
     QString name() const { return m_traits.name; }
 
+    // EXIGECAIXAABERTO "S" and no open session of this NumCaixa: nothing is stored.
+    static const QString MsgNoOpenSession;
+
     static constexpr int MaxReasonLength = 50; // caixa.Descricao, contacorrente.fornecedor
     static constexpr int MaxUserLength = 30;   // contacorrente.usuario, the shortest the rows keep it in
 
@@ -59,6 +63,7 @@ protected:
     // What tells the kinds apart.
     struct Traits {
         QString name;
+        QString auditAction; // the trail's action
         QString reasonLabel; // "Motivo da Sangria"
         QString amountLabel; // "Valor da Sangria"
         bool entry = false;  // credit in caixa (es "E") or debit (es "S")

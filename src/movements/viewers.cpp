@@ -3,6 +3,7 @@
 #include "base/brformat.h"
 #include "base/dbconnection.h"
 
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTime>
@@ -128,11 +129,24 @@ bool OpeningViewer::store(const ClosingCorrection& c)
         found = lock.next();
         if (!found)
             return;
+        const QJsonObject was = AuditTrail::fromRecord(lock.record());
         m_db.query(u"tbVisualizar (alteração)"_s, SqlCorrectClosing,
                    {{u":DataFechamento"_s, dataValue},
                     {u":HoraFechamento"_s, horaValue},
                     {u":UsuarioFechamento"_s, usuarioValue},
                     {u":Controle"_s, c.controle}});
+        QSqlQuery now = m_db.query(u"tbVisualizar (registro)"_s, SqlSession, {{u":Controle"_s, c.controle}});
+        QJsonObject is = was;
+        if (now.next())
+            is = AuditTrail::fromRecord(now.record());
+        const auto [before, after] = AuditTrail::changed(was, is);
+        AuditEntry entry;
+        entry.action = audit::CorrecaoFechamento;
+        entry.table = u"abrefechacaixa"_s;
+        entry.key = QString::number(c.controle);
+        entry.before = before;
+        entry.after = after;
+        AuditTrail::record(m_db, m_actor, entry);
     });
     return found;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/audittrail.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -49,9 +51,12 @@ public:
     static std::optional<QString> validate(const ClosingCorrection& correction, const QDate& dataAbertura);
     // Writes the three closing columns in one transaction; false when the session is gone.
     bool store(const ClosingCorrection& correction);
+    // Who the audit trail names for the corrections.
+    void setActor(const AuditActor& actor) { m_actor = actor; }
 
 private:
     DbConnection& m_db;
+    AuditActor m_actor;
 };
 
 // Every withdrawal, reinforcement and expense of `sangriareforco`, read only.

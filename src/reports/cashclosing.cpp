@@ -85,11 +85,23 @@ bool CashClosing::closeSession(const QDate& day, int turno, const DailyTotals& t
                      {{u":NumCaixa"_s, m_dm.settings().NumCaixa}, {u":Mturno"_s, turno}, {u":Mdata"_s, day}});
         if (!open.next())
             return;
-        const int controle = open.value(0).toInt();
-        closed = updateSession(db, u"fechamento do caixa"_s,
-                               {controle, day, now.time(), m_dm.LoggedUser().left(50), totals.cash.value(),
-                                totals.cheque.value(), totals.credit, totals.debit, totals.crediario});
-        if (closed && count && count->controle == controle)
+        SessionClose c{open.value(0).toInt(),
+                       day,
+                       now.time(),
+                       m_dm.LoggedUser().left(50),
+                       totals.cash.value(),
+                       totals.cheque.value(),
+                       totals.credit,
+                       totals.debit,
+                       totals.crediario,
+                       m_dm.auditActor(),
+                       audit::Fechamento,
+                       {}};
+        const bool withCount = count && count->controle == c.controle;
+        if (withCount)
+            c.auditExtra = CashCount::auditJson(*count);
+        closed = updateSession(db, u"fechamento do caixa"_s, c);
+        if (closed && withCount)
             CashCount::store(db, *count);
     });
     return closed;
@@ -107,7 +119,31 @@ bool CashClosing::updateSession(DbConnection& db, const QString& statement, cons
                                        {u":TotalCartaoDebito"_s, c.debit},
                                        {u":TotalCreditoLoja"_s, c.storeCredit},
                                        {u":Controle"_s, c.controle}});
-    return update.numRowsAffected() == 1;
+    if (update.numRowsAffected() != 1)
+        return false;
+    AuditEntry entry;
+    entry.action = c.auditAction;
+    entry.table = u"abrefechacaixa"_s;
+    entry.key = QString::number(c.controle);
+    entry.before = QJsonObject{{u"DataFechamento"_s, QJsonValue::Null}};
+    entry.after = auditAfter(c);
+    AuditTrail::record(db, c.actor, entry);
+    return true;
+}
+
+QJsonObject CashClosing::auditAfter(const SessionClose& c)
+{
+    QJsonObject after{{u"DataFechamento"_s, c.day.toString(Qt::ISODate)},
+                      {u"HoraFechamento"_s, c.time.toString(u"HH:mm:ss"_s)},
+                      {u"UsuarioFechamento"_s, c.user},
+                      {u"TotalDineiro"_s, c.cash},
+                      {u"TotalCheque"_s, c.cheque},
+                      {u"TotalCartaoCredito"_s, c.credit},
+                      {u"TotalCartaoDebito"_s, c.debit},
+                      {u"TotalCreditoLoja"_s, c.storeCredit}};
+    for (auto it = c.auditExtra.begin(); it != c.auditExtra.end(); ++it)
+        after.insert(it.key(), it.value());
+    return after;
 }
 
 bool CashClosing::mailWanted() const
@@ -119,7 +155,8 @@ bool CashClosing::mailWanted() const
 MailMessage CashClosing::closingMail(const PrintedReport& report, const CashCountRecord* count) const
 {
     const QDateTime now = m_dm.clock().now();
-    const QString store = m_dm.storeName();
+    // The store's name is typed by users: escaped like every value of a notice.
+    const QString store = m_dm.storeName().toHtmlEscaped();
     MailMessage m;
     m.fromName = u"FECHAMENTO DO CAIXA"_s;
     m.subject = u"Fechamento do Caixa"_s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/audittrail.h"
 #include "output/mailmessage.h"
 #include "output/mailsender.h"
 #include "reports/cashcount.h"
@@ -7,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QJsonObject>
 #include <QString>
 #include <QTime>
 
@@ -70,8 +72,16 @@ public:
         QTime time;
         QString user;
         double cash = 0, cheque = 0, credit = 0, debit = 0, storeCredit = 0;
+        // The audit trail's record of the closing, written in the same unit: who closes, from
+        // which window, and what else the closing wrote (merged into the record's "after").
+        AuditActor actor;
+        QString auditAction = audit::Fechamento;
+        QJsonObject auditExtra;
     };
-    // Closes the session, only while it is still open; false when it was not. The closings of
+    // The record's "after": the session's closing values, then `auditExtra`.
+    static QJsonObject auditAfter(const SessionClose& close);
+    // Closes the session, only while it is still open, and records it in the audit trail; false
+    // when it was not open. The closings of
     // the results window and of the pending-closing window both write it this way.
     static bool updateSession(DbConnection& db, const QString& statement, const SessionClose& close);
     // ENVIAEMAIL "S" with EMAIL1 filled.

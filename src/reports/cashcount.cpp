@@ -364,7 +364,7 @@ int CashCount::store(DbConnection& db, const CashCountRecord& r)
     return version;
 }
 
-int CashCount::recount(DbConnection& db, CashCountRecord record, const QString& reason)
+int CashCount::recount(DbConnection& db, CashCountRecord record, const QString& reason, const AuditActor& actor)
 {
     if (reason.trimmed().size() < kMinimumNoteLength)
         throw DbError(u"recontagem do caixa"_s, recountReasonMessage());
@@ -374,8 +374,36 @@ int CashCount::recount(DbConnection& db, CashCountRecord record, const QString& 
             db.scalar(u"conferenciacaixa (versão)"_s, SqlNextVersion, {{u":Controle"_s, record.controle}}).toInt();
         record.reason = reason.trimmed();
         version = store(db, record);
+        record.version = version;
+        AuditTrail::record(db, actor,
+                           {audit::Recontagem,
+                            u"conferenciacaixa"_s,
+                            QString::number(record.controle),
+                            {},
+                            auditJson(record),
+                            record.reason,
+                            record.approvedBy});
     });
     return version;
+}
+
+QJsonObject CashCount::auditJson(const CashCountRecord& record)
+{
+    QJsonObject kinds;
+    for (const CountLine& l : record.lines)
+        kinds.insert(countKindName(l.kind), QJsonObject{{u"esperado"_s, cents(l.expected)},
+                                                        {u"contado"_s, cents(l.counted)},
+                                                        {u"diferenca"_s, cents(l.difference())}});
+    QJsonObject count{{u"especies"_s, kinds},
+                      {u"contou"_s, record.countedBy},
+                      {u"cedulas"_s, record.notes},
+                      {u"observacao"_s, record.note},
+                      {u"aprovador"_s, record.approvedBy}};
+    if (record.version > 0)
+        count.insert(u"versao"_s, record.version);
+    if (record.replaces > 0)
+        count.insert(u"substitui"_s, record.replaces);
+    return {{u"conferencia"_s, count}};
 }
 
 std::optional<CashCountRecord> CashCount::latest(DbConnection& db, int controle)

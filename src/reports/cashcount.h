@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/audittrail.h"
+
 #include "base/approval.h"
 #include "base/dbconnection.h"
 #include "reports/dailyreport.h"
@@ -151,7 +153,10 @@ public:
     static int store(DbConnection& db, const CashCountRecord& record);
     // A recount after a mistake: a new version pointing to the latest one, with its reason, in a
     // transaction of its own; returns the version.
-    static int recount(DbConnection& db, CashCountRecord record, const QString& reason);
+    // The recount is recorded in the audit trail in the same transaction.
+    static int recount(DbConnection& db, CashCountRecord record, const QString& reason, const AuditActor& actor);
+    // The count as the audit trail keeps it with the closing (or the recount).
+    static QJsonObject auditJson(const CashCountRecord& record);
     // The latest version of a session's count, if any.
     static std::optional<CashCountRecord> latest(DbConnection& db, int controle);
 

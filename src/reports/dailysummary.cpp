@@ -1,13 +1,18 @@
 #include "dailysummary.h"
 
+#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/moneykinds.h"
 #include "base/tdm.h"
 
+#include <QJsonObject>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <QStringList>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -240,7 +245,10 @@ void DailySummary::fillWorkTables(const QDate& day)
 void DailySummary::store(const SummaryRow& s)
 {
     DbConnection& local = m_dm.MyConnection1();
+    const AuditActor actor = m_dm.auditActor();
     local.transaction(u"fechamentocaixa"_s, [&] {
+        QSqlQuery was = local.query(u"fechamentocaixa"_s, u"select * from fechamentocaixa for update"_s);
+        const QJsonObject before = was.next() ? AuditTrail::fromRecord(was.record()) : QJsonObject();
         local.query(u"fechamentocaixa"_s, u"delete from fechamentocaixa"_s);
         local.query(u"fechamentocaixa"_s, SqlInsertSummary,
                     {{u":DATAFECHA"_s, s.DATAFECHA},
@@ -256,5 +264,13 @@ void DailySummary::store(const SummaryRow& s)
                      {u":calccartaoD"_s, s.calccartaoD},
                      {u":SANGRIA"_s, s.SANGRIA},
                      {u":SALDOFINAL"_s, s.SALDOFINAL}});
+        QSqlQuery is = local.query(u"fechamentocaixa"_s, u"select * from fechamentocaixa"_s);
+        const QJsonObject after = is.next() ? AuditTrail::fromRecord(is.record()) : QJsonObject();
+        AuditEntry entry;
+        entry.action = audit::ResumoDoDia;
+        entry.table = u"fechamentocaixa"_s;
+        entry.key = s.DATAFECHA.toString(Qt::ISODate);
+        std::tie(entry.before, entry.after) = AuditTrail::changed(before, after);
+        AuditTrail::record(local, actor, entry);
     });
 }

@@ -451,11 +451,23 @@ bool PendingClosing::closeSession(const PendingSession& session, const PendingTo
     bool closed = false;
     // Closed on its opening day, its cash receipts of crediário as the store credit.
     db.transaction(u"fechamento pendente"_s, [&] {
-        closed = CashClosing::updateSession(db, u"Abre"_s,
-                                            {session.Controle, session.DataAbertura, now.time(),
-                                             m_dm.LoggedUser().left(50), t.dinheiro.value(), t.cheque.value(),
-                                             t.cartaoCredito, t.cartaoDebito, t.crediarioDinheiro});
-        if (closed && count && count->controle == session.Controle)
+        CashClosing::SessionClose c{session.Controle,
+                                    session.DataAbertura,
+                                    now.time(),
+                                    m_dm.LoggedUser().left(50),
+                                    t.dinheiro.value(),
+                                    t.cheque.value(),
+                                    t.cartaoCredito,
+                                    t.cartaoDebito,
+                                    t.crediarioDinheiro,
+                                    m_dm.auditActor(),
+                                    audit::FechamentoPendente,
+                                    {}};
+        const bool withCount = count && count->controle == session.Controle;
+        if (withCount)
+            c.auditExtra = CashCount::auditJson(*count);
+        closed = CashClosing::updateSession(db, u"Abre"_s, c);
+        if (closed && withCount)
             CashCount::store(db, *count);
     });
     return closed;

@@ -1,15 +1,19 @@
 #include "periodreport.h"
 
+#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/moneykinds.h"
 #include "base/tdm.h"
 #include "output/reportprinter.h"
 
+#include <QJsonObject>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -216,6 +220,7 @@ const QString PeriodReport::SqlOrderedRows =
 const QString PeriodReport::SqlPreviousBalance =
     u"select coalesce(sum(coalesce(Credito, 0) - coalesce(Debito, 0)), 0) from caixa\nwhere data<:mdatai"_s;
 const QString PeriodReport::SqlFirstBalanceRow = u"select id from saldoinicial order by id limit 1 for update"_s;
+const QString PeriodReport::SqlBalanceRow = u"select * from saldoinicial where id = :id"_s;
 const QString PeriodReport::SqlUpdateBalance =
     u"update saldoinicial set data = :data, saldoinicial = 20, saldofinal = :saldofinal where id = :id"_s;
 const QString PeriodReport::SqlInsertBalance =
@@ -352,13 +357,30 @@ void PeriodReport::storeBalance(double grandTotal)
 {
     DbConnection& db = m_dm.MyConnection1();
     const QDate today = m_dm.clock().today();
+    const AuditActor actor = m_dm.auditActor();
     db.transaction(u"saldoinicial"_s, [&] {
-        const QVariant id = db.scalar(u"saldoinicial"_s, SqlFirstBalanceRow);
-        if (id.isValid())
+        QVariant id = db.scalar(u"saldoinicial"_s, SqlFirstBalanceRow);
+        QJsonObject before;
+        if (id.isValid()) {
+            QSqlQuery was = db.query(u"saldoinicial"_s, SqlBalanceRow, {{u":id"_s, id}});
+            if (was.next())
+                before = AuditTrail::fromRecord(was.record());
             db.query(u"saldoinicial"_s, SqlUpdateBalance,
                      {{u":data"_s, today}, {u":saldofinal"_s, grandTotal}, {u":id"_s, id}});
-        else
-            db.query(u"saldoinicial"_s, SqlInsertBalance, {{u":data"_s, today}, {u":saldofinal"_s, grandTotal}});
+        } else {
+            id = db.query(u"saldoinicial"_s, SqlInsertBalance, {{u":data"_s, today}, {u":saldofinal"_s, grandTotal}})
+                     .lastInsertId();
+        }
+        QJsonObject after;
+        QSqlQuery is = db.query(u"saldoinicial"_s, SqlBalanceRow, {{u":id"_s, id}});
+        if (is.next())
+            after = AuditTrail::fromRecord(is.record());
+        AuditEntry entry;
+        entry.action = audit::SaldoDoPeriodo;
+        entry.table = u"saldoinicial"_s;
+        entry.key = id.toString();
+        std::tie(entry.before, entry.after) = AuditTrail::changed(before, after);
+        AuditTrail::record(db, actor, entry);
     });
 }
 

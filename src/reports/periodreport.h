@@ -106,6 +106,7 @@ public:
     static const QString SqlOrderedRows;
     static const QString SqlPreviousBalance;
     static const QString SqlFirstBalanceRow;
+    static const QString SqlBalanceRow;
     static const QString SqlUpdateBalance;
     static const QString SqlInsertBalance;
 

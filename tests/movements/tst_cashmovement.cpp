@@ -274,7 +274,8 @@ void TestCashMovement::shouldDateEntriesByLatestSession()
         QCOMPARE(fixture::addSession(m_db, D0.addDays(1), 2, true), QString());
     }
     m_clock.set(now);
-    auto dm = makeDm();
+    // The dating rule as it stands without the open-session requirement (some rows have none).
+    auto dm = makeDm("EMAIL1=dono@loja.example\nEXIGECAIXAABERTO=N\n");
     QVERIFY(dm);
 
     // when

@@ -1,3 +1,4 @@
+#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/tdm.h"
 #include "output/reportoutput.h"
@@ -382,6 +383,14 @@ void TestCashCount::shouldAskNoteAndSecondPersonForADifferenceBeyondTheTolerance
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixatentativa WHERE ControleAbertura = 10"_s), 3);
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixatentativa WHERE resultado = 'MESMA PESSOA'"_s), 2);
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixatentativa WHERE resultado = 'APROVADO'"_s), 1);
+    // the audit trail's record of the closing carries the count, with its approver
+    const QList<AuditRow> trail = AuditTrail::rowsForKey(dm->MyConnection1(), u"abrefechacaixa"_s, u"10"_s);
+    QVERIFY(!trail.isEmpty());
+    const QJsonObject counted = trail.last().afterJson().value(u"conferencia"_s).toObject();
+    QCOMPARE(trail.last().action, audit::Fechamento);
+    QCOMPARE(counted.value(u"aprovador"_s).toString(), u"SUPERVISOR"_s);
+    QCOMPARE(counted.value(u"especies"_s).toObject().value(u"Dinheiro"_s).toObject().value(u"diferenca"_s).toDouble(),
+             -5.0);
 
     // and the mail carries the count under the body, the report attached as it was
     const QJsonObject mail = nextClosingMail(before);
@@ -496,14 +505,18 @@ void TestCashCount::shouldKeepEveryVersionOfARecount()
 
     // a recount needs its reason
     CashCountRecord second = CashCount::record(request, {178, 200, 120, 80, 100, 0});
-    QVERIFY_THROWS_EXCEPTION(DbError, CashCount::recount(db, second, u"erro"_s));
-    QCOMPARE(CashCount::recount(db, second, u"Nota de 2,00 esquecida na gaveta"_s), 2);
+    QVERIFY_THROWS_EXCEPTION(DbError, CashCount::recount(db, second, u"erro"_s, dm->auditActor()));
+    QCOMPARE(CashCount::recount(db, second, u"Nota de 2,00 esquecida na gaveta"_s, dm->auditActor()), 2);
 
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa"_s), 12);
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa WHERE versao = 1 AND substitui IS NULL"_s), 6);
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa WHERE versao = 2 AND substitui = 1 AND motivo = 'Nota "
                   "de 2,00 esquecida na gaveta'"_s),
              6);
+    const QList<AuditRow> trail = AuditTrail::rowsForKey(db, u"conferenciacaixa"_s, u"10"_s);
+    QCOMPARE(trail.size(), 1);
+    QCOMPARE(trail.first().action, audit::Recontagem);
+    QCOMPARE(trail.first().reason, u"Nota de 2,00 esquecida na gaveta"_s);
     const auto latest = CashCount::latest(db, 10);
     QVERIFY(latest);
     QCOMPARE(latest->version, 2);

@@ -32,7 +32,7 @@ int runCaixa(int argc, char** argv)
     SystemClock clock;
     WidgetMessageSink messages;
     TDM dm(AdminSettings::readFile(AdminSettings::defaultPath()), clock, messages);
-    if (!dm.DataModuleCreate())
+    if (!dm.DataModuleCreate() || !dm.ensureAuditTrail())
         return 1;
     CashCount::createTablesAtStart(dm);
     // The suite starts the program with the user's name as argument 2.

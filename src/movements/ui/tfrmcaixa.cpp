@@ -4,12 +4,14 @@
 
 #include "gridposition.h"
 
+#include "base/adminsettings.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
 #include "base/trimworkingset.h"
 #include "movements/cashbookmodel.h"
+#include "movements/ui/tfrmauditoria.h"
 #include "movements/ui/tfrmvisualizarabertura.h"
 #include "movements/ui/tfrmvisualizarsangriareforcodespesa.h"
 #include "output/mailsender.h"
@@ -76,6 +78,10 @@ TfrmCaixa::TfrmCaixa(TDM& dm, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_book.setPolicy({dm.auditActor(), isOn(dm.settings().CORRECAOAPROVADA), dm.settings().PERMISSAOCAIXA01});
+    m_askCorrection = [this](bool withApprover, const QString& what) {
+        return CorrectionDialog::ask(this, withApprover, what);
+    };
     buildMenus();
     setFixedSize(659, 636 + m_menuBar->sizeHint().height());
 
@@ -184,6 +190,10 @@ void TfrmCaixa::buildMenus()
         add(relatorio, "VisualizarSangriaReforcoDespesadoCaixa1", u"Visualizar Sangria - Reforço - Despesa do Caixa"_s,
             {}, &TfrmCaixa::VisualizarSangriaReforcoDespesadoCaixa1Click),
     };
+    // The audit trail has a menu of its own: the report pop-up keeps its entries.
+    QMenu* auditoria = m_menuBar->addMenu(u"Au&ditoria"_s);
+    auditoria->setObjectName(u"Auditoria1"_s);
+    add(auditoria, "AuditoriadoCaixa1", u"Auditoria do Caixa"_s, {}, &TfrmCaixa::AuditoriadoCaixa1Click);
     m_popmenu1 = new QMenu(this);
     m_popmenu1->setObjectName(u"popmenu1"_s);
     m_popmenu1->addActions(reports);
@@ -473,13 +483,25 @@ void TfrmCaixa::btn12Click()
         widgetFor(refusal->field)->setFocus();
         return;
     }
+    CashBookCorrection correction;
+    if (m_base.controle != 0) {
+        const auto c = correctionFor(m_base, CashBook::compose(in, m_base), u"alterar"_s);
+        if (!c)
+            return;
+        correction = *c;
+    }
     std::optional<CashBookRow> stored;
     try {
-        stored = m_book.store(in, m_base);
+        stored = m_book.store(in, m_base, correction);
     } catch (const DbError& e) {
         m_dm.messages().error(e.message());
         return;
+    } catch (const CashBookRefused& e) {
+        m_dm.messages().warning(e.message());
+        return;
     }
+    if (!m_book.warning().isEmpty())
+        m_dm.messages().warning(m_book.warning());
     const int position = currentPosition();
     setEditState(false);
     if (!stored) {
@@ -505,13 +527,21 @@ void TfrmCaixa::btn5Click()
         m_dm.messages().show(MessageSink::Kind::Information, u"Atenção"_s, u"Deleção Cancelada !!!"_s);
         return;
     }
+    const auto correction = correctionFor(*row, std::nullopt, u"excluir"_s);
+    if (!correction)
+        return;
     std::optional<CashBookRow> removed;
     try {
-        removed = m_book.remove(row->controle);
+        removed = m_book.remove(row->controle, *correction);
     } catch (const DbError& e) {
         m_dm.messages().error(e.message());
         return;
+    } catch (const CashBookRefused& e) {
+        m_dm.messages().warning(e.message());
+        return;
     }
+    if (!m_book.warning().isEmpty())
+        m_dm.messages().warning(m_book.warning());
     reload(0, currentPosition());
     if (!removed) {
         m_dm.messages().warning(u"Este registro já havia sido excluído do Caixa por outro terminal."_s);
@@ -520,6 +550,40 @@ void TfrmCaixa::btn5Click()
     if (cashbook::noticeEnabled(m_dm.settings()))
         sendNotice(cashbook::deletionNotice(m_dm.settings(), m_dm.storeName(), *removed, m_dm.LoggedUser(),
                                             m_dm.clock().now()));
+}
+
+std::optional<CashBookCorrection>
+TfrmCaixa::correctionFor(const CashBookRow& stored, const std::optional<CashBookRow>& edited, const QString& what)
+{
+    bool closed = false;
+    try {
+        closed = m_book.closedDay(stored) || (edited && m_book.closedDay(*edited));
+    } catch (const DbError& e) {
+        m_dm.messages().error(e.message());
+        return std::nullopt;
+    }
+    if (!closed)
+        return CashBookCorrection{};
+    const bool withApprover = m_book.policy().approvalRequired;
+    const QString text =
+        withApprover ? u"Este lançamento pertence a um caixa já fechado. Para %1, informe o motivo e a autorização "
+                       "de outro usuário do setor %2."_s.arg(what, m_book.policy().sector)
+                     : u"Este lançamento pertence a um caixa já fechado. Para %1, informe o motivo."_s.arg(what);
+    const auto answer = m_askCorrection ? m_askCorrection(withApprover, text) : std::nullopt;
+    if (!answer)
+        return std::nullopt;
+    std::variant<CashBookCorrection, QString> approved;
+    try {
+        approved = m_book.approve(answer->reason, answer->approverUser, answer->approverPassword);
+    } catch (const DbError& e) {
+        m_dm.messages().error(e.message());
+        return std::nullopt;
+    }
+    if (const QString* refusal = std::get_if<QString>(&approved)) {
+        m_dm.messages().warning(*refusal);
+        return std::nullopt;
+    }
+    return std::get<CashBookCorrection>(approved);
 }
 
 void TfrmCaixa::sendNotice(const MailMessage& message)
@@ -663,4 +727,10 @@ void TfrmCaixa::VisualizarSangriaReforcoDespesadoCaixa1Click()
     TFrmVisualizarSangriaReforcoDespesa viewer(m_dm, this);
     viewer.exec();
     TrimWorkingSet();
+}
+
+void TfrmCaixa::AuditoriadoCaixa1Click()
+{
+    TFrmAuditoria trail(m_dm, this);
+    trail.exec();
 }

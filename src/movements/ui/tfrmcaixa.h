@@ -1,6 +1,7 @@
 #pragma once
 
 #include "movements/cashbook.h"
+#include "movements/ui/correctiondialog.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -38,6 +39,10 @@ public:
     ~TfrmCaixa() override;
 
     void setReports(CashBookReports reports) { m_reports = std::move(reports); }
+    // Asks the reason (and the approver) of a correction of a closed day; nothing: cancelled.
+    // Tests put their answers here; the window shows CorrectionDialog.
+    using CorrectionPrompt = std::function<std::optional<CorrectionAnswer>(bool withApprover, const QString& what)>;
+    void setCorrectionPrompt(CorrectionPrompt prompt) { m_askCorrection = std::move(prompt); }
     bool isEditing() const { return m_editing; }
     // Esc does not close the window: it closes through "X", "&Fechar" and Ctrl+F.
     void reject() override;
@@ -78,6 +83,7 @@ private Q_SLOTS:
     void FluxodePagamento1Click();
     void MovimentacaoAnualCaixa1Click();
     void VisualizarSangriaReforcoDespesadoCaixa1Click();
+    void AuditoriadoCaixa1Click();
 
 private:
     void buildMenus();
@@ -96,6 +102,10 @@ private:
     void reload(int controle, int position);
     void runQuery(const CashBookQuery& query);
     void sendNotice(const MailMessage& message);
+    // For a row of a closed day: the reason and approval, asked and checked; nothing when the
+    // user cancelled or the approval was refused (already told). `needed` false: no correction.
+    std::optional<CashBookCorrection> correctionFor(const CashBookRow& stored, const std::optional<CashBookRow>& edited,
+                                                    const QString& what);
 
     std::unique_ptr<Ui::TfrmCaixa> ui;
     TDM& m_dm;
@@ -117,4 +127,5 @@ private:
     bool m_tipoChosen = false;
     bool m_opcaoChosen = false;
     CashBookReports m_reports;
+    CorrectionPrompt m_askCorrection;
 };

@@ -2,9 +2,15 @@
 
 #include "ui_tfrmliberacao.h"
 
+#include "base/audittrail.h"
+#include "base/clock.h"
+#include "base/dbconnection.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
 #include "base/trimworkingset.h"
+
+#include <QJsonObject>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +21,14 @@ TFrmLiberacao::TFrmLiberacao(TDM& dm, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(484, 201);
+    m_wait = new QLabel(this);
+    m_wait->setObjectName(u"lblEspera"_s);
+    m_wait->setAlignment(Qt::AlignCenter);
+    m_wait->setStyleSheet(u"color: #b00000;"_s);
+    layout()->addWidget(m_wait);
+    setFixedSize(484, 201 + m_wait->sizeHint().height() + 8);
+    m_waitTimer.setInterval(500);
+    connect(&m_waitTimer, &QTimer::timeout, this, &TFrmLiberacao::showWait);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFrmLiberacao::BitBtn1Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TFrmLiberacao::BitBtn2Click);
     connect(ui->Edit1, &QLineEdit::textEdited, this, &TFrmLiberacao::Edit1Change);
@@ -37,14 +50,58 @@ void TFrmLiberacao::Edit1Change(const QString& text)
     ui->Edit1->setCursorPosition(cursor);
 }
 
+int TFrmLiberacao::secondsToWait() const
+{
+    return m_throttle.secondsToWait(m_dm.clock().now());
+}
+
+void TFrmLiberacao::showWait()
+{
+    const int wait = secondsToWait();
+    if (wait <= 0) {
+        m_waitTimer.stop();
+        m_wait->setText(m_throttle.failures() >= FreeTries ? u"Pode tentar novamente."_s : QString());
+        return;
+    }
+    m_wait->setText(
+        u"Senha incorreta %1 vezes seguidas: aguarde %2 s para tentar de novo."_s.arg(m_throttle.failures()).arg(wait));
+    if (!m_waitTimer.isActive())
+        m_waitTimer.start();
+}
+
 void TFrmLiberacao::BitBtn1Click()
 {
+    const QDateTime now = m_dm.clock().now();
+    if (const int wait = m_throttle.secondsToWait(now); wait > 0) {
+        showWait();
+        m_dm.messages().show(MessageSink::Kind::Warning, u"Liberação"_s,
+                             u"Aguarde %1 s antes de tentar de novo."_s.arg(wait));
+        ui->Edit1->setFocus();
+        return;
+    }
     if (ui->Edit1->text() != m_dm.settings().SENHACAIXA) {
-        m_dm.messages().show(MessageSink::Kind::Warning, u"Liberação"_s, u"Senha Incorreta !!!"_s);
+        m_throttle.failed(now);
+        const int wait = m_throttle.secondsToWait(now);
+        try {
+            AuditEntry entry;
+            entry.action = audit::SenhaIncorreta;
+            entry.table = u"liberacao"_s;
+            entry.after = QJsonObject{{u"tentativa"_s, m_throttle.failures()}, {u"espera"_s, wait}};
+            AuditTrail::record(m_dm.MyConnection1(), m_dm.auditActor(), entry);
+        } catch (const DbError& e) {
+            m_dm.messages().error(e.message());
+        }
+        showWait();
+        m_dm.messages().show(MessageSink::Kind::Warning, u"Liberação"_s,
+                             wait > 0 ? u"Senha Incorreta !!! Aguarde %1 s para tentar de novo."_s.arg(wait)
+                                      : u"Senha Incorreta !!!"_s);
         ui->Edit1->clear();
         ui->Edit1->setFocus();
         return;
     }
+    m_throttle.succeeded();
+    m_waitTimer.stop();
+    m_wait->clear();
     TfrmCaixa caixa(m_dm, this);
     caixa.setReports(m_reports);
     caixa.exec();

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "base/approval.h"
+
 #include <QDialog>
+#include <QTimer>
 
 #include "movements/ui/tfrmcaixa.h"
 
 #include <memory>
 
+class QLabel;
 class TDM;
 
 namespace Ui {
 class TFrmLiberacao;
 }
 
-// Supervisor release: asks the cash password before the cash book opens.
+// Supervisor release: asks the cash password before the cash book opens. After three wrong
+// passwords in a row each further try waits 2, 4, 8 ... up to 60 s (the window says how long
+// and stays usable); each wrong password is recorded in the audit trail.
 class TFrmLiberacao : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +31,11 @@ public:
     // Closing happens only through "&Cancelado"; Esc does nothing.
     void reject() override;
 
+    // Seconds still to wait before the next try (0: may try now).
+    int secondsToWait() const;
+    static constexpr int FreeTries = 3;
+    static constexpr int MaxWaitSeconds = 60;
+
 private Q_SLOTS:
     void BitBtn1Click();
     void BitBtn2Click();
@@ -33,5 +44,10 @@ private Q_SLOTS:
 private:
     std::unique_ptr<Ui::TFrmLiberacao> ui;
     TDM& m_dm;
+    void showWait();
+
     CashBookReports m_reports;
+    AttemptThrottle m_throttle = AttemptThrottle::doublingWait(FreeTries, MaxWaitSeconds);
+    QLabel* m_wait = nullptr;
+    QTimer m_waitTimer;
 };

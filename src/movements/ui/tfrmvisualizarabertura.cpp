@@ -34,6 +34,7 @@ TFrmVisualizarAbertura::TFrmVisualizarAbertura(TDM& dm, QWidget* parent)
     , m_proxy(new QSortFilterProxyModel(this))
 {
     ui->setupUi(this);
+    m_viewer.setActor(dm.auditActor());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowState(Qt::WindowMaximized);
     m_proxy->setSourceModel(m_model);

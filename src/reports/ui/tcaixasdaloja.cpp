@@ -170,7 +170,7 @@ void TCaixasDaLoja::RecontarClick()
         w.setRecount();
         if (w.exec() != QDialog::Accepted || !w.count())
             return;
-        CashCount::recount(m_dm.MyConnection1(), *w.count(), w.count()->reason);
+        CashCount::recount(m_dm.MyConnection1(), *w.count(), w.count()->reason, m_dm.auditActor());
     } catch (const DbError& e) {
         m_dm.messages().error(e.message());
         return;

@@ -1,0 +1,64 @@
+#include "cli.h"
+
+#include "base/audittrail.h"
+#include "base/dbconnection.h"
+#include "base/tdm.h"
+
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+// caixa-relatorio auditoria --de D --ate D [--verificar]: the trail's rows of the period, one a
+// line; with --verificar, the whole chain is checked and a broken one exits with 1, naming the
+// first row that does not fit.
+int auditoria(Context& c)
+{
+    c.options.allow({u"de"_s, u"ate"_s, u"verificar"_s});
+    const QDate de = c.options.date(u"de"_s);
+    const QDate ate = c.options.date(u"ate"_s);
+    if (ate < de)
+        throw UsageError{u"A data final (--ate) é anterior à inicial (--de)"_s};
+    const bool verificar = c.options.has(u"verificar"_s);
+    if (!startDataModule(c))
+        return 1;
+    DbConnection& db = c.dm->MyConnection1();
+    QTextStream out(stdout);
+    out << u"id\tquando\testacao\tusuario\tacao\ttabela\tchave\tantes\tdepois\tmotivo\taprovador\n"_s;
+    for (const AuditRow& r : AuditTrail::rows(db, {de, ate, {}, {}, {}}))
+        out << QStringList{QString::number(r.id),
+                           r.when,
+                           r.workstation,
+                           r.user,
+                           r.action,
+                           r.table,
+                           r.key,
+                           r.before,
+                           r.after,
+                           r.reason,
+                           r.approver}
+                   .join(u'\t')
+            << u'\n';
+    out.flush();
+    if (!verificar)
+        return 0;
+    const AuditVerification v = AuditTrail::verify(db);
+    if (!v.ok) {
+        c.messages.show(MessageSink::Kind::Error, QString(), v.message);
+        return 1;
+    }
+    out << v.message << u'\n';
+    return 0;
+}
+
+} // namespace
+
+QList<Command> auditCommands()
+{
+    return {{u"auditoria"_s, u"auditoria --de AAAA-MM-DD --ate AAAA-MM-DD [--verificar]"_s, auditoria}};
+}
+
+} // namespace cli

@@ -1,0 +1,53 @@
+#include "correctiondialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+CorrectionDialog::CorrectionDialog(bool withApprover, const QString& what, QWidget* parent)
+    : QDialog(parent)
+    , m_reason(new QLineEdit(this))
+{
+    setWindowTitle(u"Correção de caixa fechado"_s);
+    setObjectName(u"CorrectionDialog"_s);
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(what, this);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* form = new QFormLayout();
+    m_reason->setObjectName(u"edtMotivo"_s);
+    m_reason->setMaxLength(255);
+    form->addRow(u"Motivo (mínimo 10 caracteres):"_s, m_reason);
+    if (withApprover) {
+        m_user = new QLineEdit(this);
+        m_user->setObjectName(u"edtAutorizador"_s);
+        m_password = new QLineEdit(this);
+        m_password->setObjectName(u"edtSenhaAutorizador"_s);
+        m_password->setEchoMode(QLineEdit::Password);
+        form->addRow(u"Usuário que autoriza:"_s, m_user);
+        form->addRow(u"Senha de quem autoriza:"_s, m_password);
+    }
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(440, sizeHint().height());
+}
+
+CorrectionAnswer CorrectionDialog::answer() const
+{
+    return {m_reason->text(), m_user ? m_user->text() : QString(), m_password ? m_password->text() : QString()};
+}
+
+std::optional<CorrectionAnswer> CorrectionDialog::ask(QWidget* parent, bool withApprover, const QString& what)
+{
+    CorrectionDialog d(withApprover, what, parent);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return d.answer();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+// What the user typed to correct a row of a closed day.
+struct CorrectionAnswer {
+    QString reason;
+    QString approverUser;
+    QString approverPassword;
+};
+
+// Asks the reason of a correction of a closed day and, when approval is required, the name
+// and password of the second person who authorises it.
+class CorrectionDialog : public QDialog {
+    Q_OBJECT
+public:
+    CorrectionDialog(bool withApprover, const QString& what, QWidget* parent = nullptr);
+
+    CorrectionAnswer answer() const;
+    // Shows the dialog; nothing when the user cancelled.
+    static std::optional<CorrectionAnswer> ask(QWidget* parent, bool withApprover, const QString& what);
+
+private:
+    QLineEdit* m_reason;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+};
