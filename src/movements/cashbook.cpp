@@ -47,6 +47,19 @@ const QString CashBook::SqlClosedDay =
 const QString CashBook::SqlOpenDay =
     u"SELECT Controle FROM abrefechacaixa WHERE DataAbertura = :dia AND DataFechamento IS NULL LIMIT 1"_s;
 
+// The rows a withdrawal, reinforcement or expense wrote beside its cash row, by the keys the
+// trail kept: they change and go with it.
+const QString CashBook::SqlSangriaReforcoForUpdate = u"SELECT * FROM sangriareforco WHERE id = :id FOR UPDATE"_s;
+const QString CashBook::SqlSangriaReforcoRow = u"SELECT * FROM sangriareforco WHERE id = :id"_s;
+const QString CashBook::SqlSangriaReforcoUpdate =
+    u"UPDATE sangriareforco SET valor = :valor, descricao = :descricao WHERE id = :id"_s;
+const QString CashBook::SqlSangriaReforcoDelete = u"DELETE FROM sangriareforco WHERE id = :id"_s;
+const QString CashBook::SqlContaCorrenteForUpdate = u"SELECT * FROM contacorrente WHERE controle = :id FOR UPDATE"_s;
+const QString CashBook::SqlContaCorrenteRow = u"SELECT * FROM contacorrente WHERE controle = :id"_s;
+const QString CashBook::SqlContaCorrenteUpdate =
+    u"UPDATE contacorrente SET valor = :valor, fornecedor = :descricao WHERE controle = :id"_s;
+const QString CashBook::SqlContaCorrenteDelete = u"DELETE FROM contacorrente WHERE controle = :id"_s;
+
 namespace {
 
 constexpr int DescricaoWidth = 50;
@@ -367,11 +380,15 @@ QString CashBook::followLinks(const CashBookRow& before, const std::optional<Cas
     }
     struct Link {
         QString table;
-        QString keyColumn;
-        QString descriptionColumn;
+        const QString& lockRow;
+        const QString& readRow;
+        const QString& update;
+        const QString& remove;
     };
-    const Link links[] = {{u"sangriareforco"_s, u"id"_s, u"descricao"_s},
-                          {u"contacorrente"_s, u"controle"_s, u"fornecedor"_s}};
+    const Link links[] = {{u"sangriareforco"_s, SqlSangriaReforcoForUpdate, SqlSangriaReforcoRow,
+                           SqlSangriaReforcoUpdate, SqlSangriaReforcoDelete},
+                          {u"contacorrente"_s, SqlContaCorrenteForUpdate, SqlContaCorrenteRow, SqlContaCorrenteUpdate,
+                           SqlContaCorrenteDelete}};
     QStringList notes;
     // The rows change first and are recorded after: the trail's lock is always taken last.
     QList<AuditEntry> records;
@@ -380,27 +397,21 @@ QString CashBook::followLinks(const CashBookRow& before, const std::optional<Cas
             continue;
         const int id = keys.value(link.table).toInt();
         const Binds idBind{{u":id"_s, id}};
-        QSqlQuery was =
-            m_db.query(link.table + u" (registro)"_s,
-                       u"SELECT * FROM %1 WHERE %2 = :id FOR UPDATE"_s.arg(link.table, link.keyColumn), idBind);
+        QSqlQuery was = m_db.query(link.table + u" (registro)"_s, link.lockRow, idBind);
         if (!was.next()) {
             notes << u"%1 %2 já não existia"_s.arg(link.table).arg(id);
             continue;
         }
         const QJsonObject wasJson = AuditTrail::fromRecord(was.record());
         if (!after) {
-            m_db.query(link.table + u" (exclusão)"_s,
-                       u"DELETE FROM %1 WHERE %2 = :id"_s.arg(link.table, link.keyColumn), idBind);
+            m_db.query(link.table + u" (exclusão)"_s, link.remove, idBind);
             records.append({audit::LivroExclusao, link.table, QString::number(id), wasJson, {}, {}, {}});
             notes << u"%1 %2 excluído junto"_s.arg(link.table).arg(id);
             continue;
         }
-        m_db.query(link.table + u" (alteração)"_s,
-                   u"UPDATE %1 SET valor = :valor, %2 = :descricao WHERE %3 = :id"_s.arg(
-                       link.table, link.descriptionColumn, link.keyColumn),
+        m_db.query(link.table + u" (alteração)"_s, link.update,
                    {{u":valor"_s, after->valor}, {u":descricao"_s, after->descricao}, {u":id"_s, id}});
-        QSqlQuery is = m_db.query(link.table + u" (registro)"_s,
-                                  u"SELECT * FROM %1 WHERE %2 = :id"_s.arg(link.table, link.keyColumn), idBind);
+        QSqlQuery is = m_db.query(link.table + u" (registro)"_s, link.readRow, idBind);
         const QJsonObject isJson = is.next() ? AuditTrail::fromRecord(is.record()) : QJsonObject();
         const auto [b, a] = AuditTrail::changed(wasJson, isJson);
         records.append({audit::LivroAlteracao, link.table, QString::number(id), b, a, {}, {}});

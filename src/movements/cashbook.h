@@ -112,6 +112,14 @@ public:
     static const QString SqlOpenShift;
     static const QString SqlClosedDay;
     static const QString SqlOpenDay;
+    static const QString SqlSangriaReforcoForUpdate;
+    static const QString SqlSangriaReforcoRow;
+    static const QString SqlSangriaReforcoUpdate;
+    static const QString SqlSangriaReforcoDelete;
+    static const QString SqlContaCorrenteForUpdate;
+    static const QString SqlContaCorrenteRow;
+    static const QString SqlContaCorrenteUpdate;
+    static const QString SqlContaCorrenteDelete;
 
     explicit CashBook(DbConnection& db);
 
