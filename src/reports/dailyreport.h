@@ -43,6 +43,7 @@ struct WorkRow {
     double Debito = 0;
     double valorpgsaida = 0; // the amount, also in valor and valorsaida
     double troco = 0;
+    char amountFrom = 'C'; // the cash row's column of the amount: 'C' credit, 'D' debit, 'T' change
     // Amount counted in the totals: valorpgsaida of an entry, Debito of an exit.
     double amount() const { return source.es == u'S' ? Debito : valorpgsaida; }
 };
@@ -188,7 +189,9 @@ private:
     int productsSection(int line, const Sections& at);
     QSqlQuery itemsQuery(const Sections& at);
     QList<SoldItem> readItems(const Sections& at);
-    void storeItems(const QList<SoldItem>& items);
+    void storeItems(const QList<SoldItem>& items, DailyForm form);
+    void copyItems(const QList<SoldItem>& items, DailyForm form);
+    void insertItems(const QList<SoldItem>& items);
     void setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift);
     int itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& discounts);
     void itemLine(int line, const SoldItem& item, DailyForm form);

@@ -131,6 +131,7 @@ QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
         w.troco = r.troco;
         const double amount = rule.amount == 'D' ? r.Debito : rule.amount == 'T' ? r.troco : r.Credito;
         (rule.amount == 'D' ? w.Debito : w.Credito) = amount;
+        w.amountFrom = rule.amount;
         w.valorpgsaida = amount;
         out.append(w);
     }
@@ -147,13 +148,55 @@ void DailyResultsReport::emptyWorkTable()
     m_db.exec(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
 }
 
-QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
+namespace {
+
+// Whether the server can copy the work rows from their cash rows: at most one work row per cash
+// row, in the cash rows' order, written with the row's own kind or as PIX from its credit.
+bool copiedByKey(const QList<WorkRow>& work)
 {
-    QList<WorkRow> work;
-    for (const CashRow& r : rows)
-        work += rulesFor(r, form);
-    DbConnection& db = m_db;
-    const QString user = m_dm.LoggedUser();
+    bool first = true;
+    int last = 0;
+    for (const WorkRow& w : work) {
+        if (!first && w.source.controle <= last)
+            return false;
+        first = false;
+        last = w.source.controle;
+        if (w.especie != w.source.especie && (w.especie != u"PIX"_s || w.amountFrom != 'C'))
+            return false;
+    }
+    return true;
+}
+
+// The rows are copied on the server, few keys bound instead of every value of every row.
+void copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, const QString& user)
+{
+    const QString& note =
+        form == DailyForm::A || form == DailyForm::Shift ? dailysql::kWorkNoteNumberAndNote : dailysql::kWorkNoteNfce;
+    for (qsizetype from = 0; from < work.size(); from += dailysql::kKeysPerCopy) {
+        const qsizetype to = std::min<qsizetype>(work.size(), from + dailysql::kKeysPerCopy);
+        QVariantList keys, debits, changes, pix;
+        keys.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            const WorkRow& w = work.at(i);
+            keys.append(w.source.controle);
+            if (w.amountFrom == 'D')
+                debits.append(w.source.controle);
+            else if (w.amountFrom == 'T')
+                changes.append(w.source.controle);
+            else if (w.especie != w.source.especie)
+                pix.append(w.source.controle);
+        }
+        Binds binds{{u":usuario"_s, user}};
+        const QString sql = dailysql::kSqlCopyWork.arg(
+            note, dailysql::bindList(u"k", keys, binds), dailysql::bindList(u"d", debits, binds),
+            dailysql::bindList(u"t", changes, binds), dailysql::bindList(u"p", pix, binds));
+        db.query(u"caixalojatmp"_s, sql, binds);
+    }
+}
+
+// Every value of every row bound: the rows the server cannot copy by key.
+void insertWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString& user)
+{
     QList<QVariantList> values;
     values.reserve(work.size());
     for (const WorkRow& w : work) {
@@ -184,9 +227,25 @@ QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, Dai
                        s.troco,
                        s.NomeFuncionario});
     }
+    db.insertRows(u"caixalojatmp"_s, dailysql::kSqlInsertWork, values);
+}
+
+} // namespace
+
+QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
+{
+    QList<WorkRow> work;
+    for (const CashRow& r : rows)
+        work += rulesFor(r, form);
+    DbConnection& db = m_db;
+    const QString user = m_dm.LoggedUser();
+    const bool byKey = copiedByKey(work);
     db.transaction(u"caixalojatmp"_s, [&] {
         db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
-        db.insertRows(u"caixalojatmp"_s, dailysql::kSqlInsertWork, values);
+        if (byKey)
+            copyWorkRows(db, work, form, user);
+        else
+            insertWorkRows(db, work, user);
     });
     return work;
 }

@@ -6,6 +6,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace dailysql;
 
@@ -48,6 +51,7 @@ struct DailyResultsReport::SoldItem {
     QString note, produto, unidade, code, grupo;
     QVariant noteNumber, data, codigoProduto, funcionario, nome;
     double qt = 0, preco = 0, cheio = 0, desconto = 0, grupoCode = 99999, workPrice = 0, total = 0;
+    int contador = 0;
     bool kg = false;
 };
 
@@ -90,7 +94,7 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
                                                       : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
     const QList<SoldItem> items = readItems(at);
-    storeItems(items);
+    storeItems(items, at.form);
     double itemDiscounts = 0;
     L = itemLines(line, items, at.form, itemDiscounts);
     if (isOn(m_dm.settings().RELATORIOPRODUTOGRUPO))
@@ -119,15 +123,16 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
     QSqlQuery q = itemsQuery(at);
     const QSqlRecord rec = q.record();
     const auto col = [&](const char* name) { return rec.indexOf(QLatin1StringView(name)); };
-    const int cNota = col("Codigonota"), cProduto = col("Produto"), cUnidade = col("unidade"), cQt = col("Qt"),
-              cPreco = col("Preco"), cCheio = col("precocheio"), cDesconto = col("desconto"),
-              cPagamento = col("pagamento"), cData = col("Data"), cCodProduto = col("Codigoproduto"),
-              cFunc = col("CodigoFuncionario"), cNome = col("nomefunciionario"), cGrupoCode = col("CodigoGrupo"),
-              cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
+    const int cContador = col("Contador"), cNota = col("Codigonota"), cProduto = col("Produto"),
+              cUnidade = col("unidade"), cQt = col("Qt"), cPreco = col("Preco"), cCheio = col("precocheio"),
+              cDesconto = col("desconto"), cPagamento = col("pagamento"), cData = col("Data"),
+              cCodProduto = col("Codigoproduto"), cFunc = col("CodigoFuncionario"), cNome = col("nomefunciionario"),
+              cGrupoCode = col("CodigoGrupo"), cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
     const auto value = [&](int column) { return column < 0 ? QVariant() : q.value(column); };
     QList<SoldItem> list;
     while (q.next()) {
         SoldItem it;
+        it.contador = value(cContador).toInt();
         it.noteNumber = value(cNota);
         it.note = noteText(it.noteNumber);
         it.produto = value(cProduto).toString();
@@ -171,17 +176,72 @@ void DailyResultsReport::setPaymentCodes(QList<SoldItem>& items, const ShiftWind
             it.code = paymentCode(payments.value(it.noteNumber.toDouble()));
 }
 
-void DailyResultsReport::storeItems(const QList<SoldItem>& items)
+namespace {
+
+// Whether the server writes the item's note and product as the report does: a whole note
+// number, a name cut at a whole character.
+bool copiedAsRead(const QVariant& note, const QString& produto)
+{
+    if (!note.isNull()) {
+        const double n = note.toDouble();
+        if (n != std::floor(n) || std::fabs(n) >= 1e15 || std::signbit(n))
+            return false;
+    }
+    const QString cut = produto.left(10);
+    return std::none_of(cut.cbegin(), cut.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+} // namespace
+
+void DailyResultsReport::storeItems(const QList<SoldItem>& items, DailyForm form)
+{
+    bool byKey = true;
+    for (qsizetype i = 0; byKey && i < items.size(); ++i)
+        byKey = (i == 0 || items.at(i).contador > items.at(i - 1).contador) &&
+                copiedAsRead(items.at(i).noteNumber, items.at(i).produto);
+    m_db.transaction(u"itenssaidatempgrupo"_s, [&] {
+        m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
+        if (byKey)
+            copyItems(items, form);
+        else
+            insertItems(items);
+    });
+}
+
+// The items copied on the server, few keys bound instead of every value of every item.
+void DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
+{
+    static const QStringList codes = {u"DH"_s, u"CD"_s, u"CR"_s, u"PX"_s, u"CH"_s};
+    for (qsizetype from = 0; from < items.size(); from += kKeysPerCopy) {
+        const qsizetype to = std::min<qsizetype>(items.size(), from + kKeysPerCopy);
+        QVariantList keys, kg;
+        QList<QVariantList> paid(codes.size());
+        keys.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            const SoldItem& it = items.at(i);
+            keys.append(it.contador);
+            if (it.kg)
+                kg.append(it.contador);
+            if (const qsizetype c = codes.indexOf(it.code); c >= 0)
+                paid[c].append(it.contador);
+        }
+        Binds binds;
+        const QString sql = kSqlCopyItems.arg(
+            bindList(u"k", keys, binds), bindList(u"g", kg, binds), bindList(u"dh", paid[0], binds),
+            bindList(u"cd", paid[1], binds), bindList(u"cr", paid[2], binds), bindList(u"px", paid[3], binds),
+            bindList(u"ch", paid[4], binds), form == DailyForm::A ? u"i.nomefunciionario"_s : u"null"_s);
+        m_db.query(u"itenssaidatempgrupo"_s, sql, binds);
+    }
+}
+
+void DailyResultsReport::insertItems(const QList<SoldItem>& items)
 {
     QList<QVariantList> values;
     values.reserve(items.size());
     for (const SoldItem& it : items)
         values.append({it.note, it.data, it.codigoProduto, it.produto.left(10), it.code, it.grupo, it.grupoCode,
                        it.funcionario, it.workPrice, it.qt, it.total, it.nome});
-    m_db.transaction(u"itenssaidatempgrupo"_s, [&] {
-        m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
-        m_db.insertRows(u"itenssaidatempgrupo"_s, kSqlInsertItem, values);
-    });
+    m_db.insertRows(u"itenssaidatempgrupo"_s, kSqlInsertItem, values);
 }
 
 // The item lines and their sums; returns where the next section starts.
