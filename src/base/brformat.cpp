@@ -231,9 +231,18 @@ struct Mask {
 const Mask& parsedMask(const QString& text)
 {
     thread_local QHash<QString, Mask> cache;
+    // A report formats many numbers in a row with the same mask, most often the same literal:
+    // the last one found is compared first, by its characters' address before their text.
+    thread_local QString lastText;
+    thread_local const Mask* last = nullptr;
+    if (last && (text.constData() == lastText.constData() || text == lastText) && text.size() == lastText.size())
+        return *last;
     auto it = cache.constFind(text);
-    if (it != cache.cend())
+    if (it != cache.cend()) {
+        lastText = text;
+        last = &*it;
         return *it;
+    }
     const QStringList parts = text.split(u';');
     Mask m;
     m.positive = parseSection(parts.value(0));
@@ -244,7 +253,10 @@ const Mask& parsedMask(const QString& text)
     // The reports use a handful of masks; any more would only grow the cache without end.
     if (cache.size() >= 256)
         cache.clear();
-    return *cache.insert(text, m);
+    const auto added = cache.insert(text, m);
+    lastText = text;
+    last = &*added;
+    return *added;
 }
 
 } // namespace

@@ -141,6 +141,9 @@ double TextReport::widthInColumns(const QString& text, int style, FontPitch defa
 
 QString TextReport::semAcento(const QString& text)
 {
+    // Most texts are plain ASCII: the same text, not a copy.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {

@@ -26,7 +26,7 @@ const QString kSqlInsertWork =
     "Opcao, Tipo, Usuario, Tp, Condicao, Turno, especie, codigofilial, filial, es, valor, valorsaida, valorpgsaida, "
     "nfce, NomeFuncionario, troco, funcionario) values "_s;
 // The work rows copied on the server from their cash rows, taken by Controle: %1 the note
-// written, %2 the rows, %3 those whose amount is the debit, %4 the change, %5 those written as
+// written, %2 the rows (ranges of Controle), %3 those whose amount is the debit, %4 the change, %5 those written as
 // PIX; the others take the credit. The values are those the report reads: a number left empty
 // is a zero.
 const QString kSqlCopyWork =
@@ -39,7 +39,7 @@ const QString kSqlCopyWork =
     "ifnull(w.troco, 0), w.NomeFuncionario from (select c.*, case when c.Controle in (%3) then 'D' when c.Controle "
     "in (%4) then 'T' when c.Controle in (%5) then 'P' else 'C' end as copia_regra, case when c.Controle in (%3) then "
     "ifnull(c.Debito, 0) when c.Controle in (%4) then ifnull(c.troco, 0) else ifnull(c.Credito, 0) end as copia_valor "
-    "from caixa c where c.Controle in (%2)) w order by w.Controle"_s;
+    "from caixa c where %2) w order by w.Controle"_s;
 // The note of a work row: the NFC-e number, or "number/note" (%1 of kSqlCopyWork).
 const QString kWorkNoteNfce = u"if(w.nfce is null, w.CodigoNota, w.nfce)"_s;
 const QString kWorkNoteNumberAndNote =
@@ -98,7 +98,7 @@ const QString kSqlInsertItem =
     u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "
     "codigofuncionario, preco, qt, total, nomefuncionario) values "_s;
 // The sold items copied on the server, taken by Contador, as the products section reads them:
-// %1 the items, %2 those sold by the kilo (the full price, and the price as their total), %3 to
+// %1 the items (ranges of Contador), %2 those sold by the kilo (the full price, and the price as their total), %3 to
 // %7 those paid in DH, CD, CR, PX and CH, %8 the seller's name.
 const QString kSqlCopyItems =
     u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "
@@ -109,7 +109,7 @@ const QString kSqlCopyItems =
     "then i.Grupo else g.descricao end, case when ifnull(i.CodigoGrupo, 0) = 0 then 99999 else i.CodigoGrupo end, "
     "i.CodigoFuncionario, if(i.Contador in (%2), ifnull(i.precocheio, 0), ifnull(i.Preco, 0)), ifnull(i.Qt, 0), "
     "if(i.Contador in (%2), ifnull(i.Preco, 0), ifnull(i.Qt, 0) * ifnull(i.Preco, 0)), %8 from itenssaida i left "
-    "join grupo g on g.codigogrupo = i.CodigoGrupo where i.Contador in (%1) order by i.Contador"_s;
+    "join grupo g on g.codigogrupo = i.CodigoGrupo where %1 order by i.Contador"_s;
 const QString kSqlGroups =
     u"select *,sum(qt) as totalQ,sum(total) as totalgrupo from itenssaidatempgrupo Group by Codigogrupo"_s;
 const QString kSqlSellersN = u"select data, codigofuncionario, nomefuncionario, Sum(preco*qt) as total from "
@@ -135,6 +135,28 @@ const QString kSqlReceivedA =
     u"select  codigocliente,nome,nfce,totalpg,codigonota,dataquitacao,turno,especie,opcaovenda from receber Where "
     "((dataquitacao >=:Datai) and (dataquitacao<=:Datai))%1 and (turno =:Mturno) and (nfcancelada=\"N\") and "
     "(opcaovenda=\"CREDIARIO\") Order by dataquitacao"_s;
+
+QString bindRanges(QStringView column, const QList<int>& keys, Binds& binds)
+{
+    if (keys.isEmpty())
+        return u"false"_s;
+    QString text = u"("_s;
+    int ranges = 0;
+    for (qsizetype i = 0; i < keys.size();) {
+        qsizetype j = i;
+        while (j + 1 < keys.size() && keys.at(j + 1) == keys.at(j) + 1)
+            ++j;
+        const QString n = QString::number(ranges++);
+        if (i > 0)
+            text += u" or "_s;
+        text += column;
+        text += u" between :a"_s + n + u" and :b"_s + n;
+        binds.append({u":a"_s + n, keys.at(i)});
+        binds.append({u":b"_s + n, keys.at(j)});
+        i = j + 1;
+    }
+    return text + u')';
+}
 
 QString bindList(QStringView prefix, const QVariantList& values, Binds& binds)
 {

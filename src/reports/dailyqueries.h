@@ -37,6 +37,8 @@ extern const QString kSqlReceivedN;
 extern const QString kSqlReceivedA;
 // The placeholders of a list of values, bound as :prefix0, :prefix1, ... ("null" for none).
 QString bindList(QStringView prefix, const QVariantList& values, Binds& binds);
+// The keys, in ascending order, as ranges of `column`: "(column between :a0 and :b0 or ...)".
+QString bindRanges(QStringView column, const QList<int>& keys, Binds& binds);
 constexpr int kKeysPerCopy = 900;  // rows a server-side copy takes by key, well under the placeholder limit
 constexpr int kNotesPerRead = 500; // under the size from which the server turns a list into a table
 

@@ -174,7 +174,8 @@ void copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, 
         form == DailyForm::A || form == DailyForm::Shift ? dailysql::kWorkNoteNumberAndNote : dailysql::kWorkNoteNfce;
     for (qsizetype from = 0; from < work.size(); from += dailysql::kKeysPerCopy) {
         const qsizetype to = std::min<qsizetype>(work.size(), from + dailysql::kKeysPerCopy);
-        QVariantList keys, debits, changes, pix;
+        QList<int> keys;
+        QVariantList debits, changes, pix;
         keys.reserve(to - from);
         for (qsizetype i = from; i < to; ++i) {
             const WorkRow& w = work.at(i);
@@ -188,7 +189,7 @@ void copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, 
         }
         Binds binds{{u":usuario"_s, user}};
         const QString sql = dailysql::kSqlCopyWork.arg(
-            note, dailysql::bindList(u"k", keys, binds), dailysql::bindList(u"d", debits, binds),
+            note, dailysql::bindRanges(u"c.Controle", keys, binds), dailysql::bindList(u"d", debits, binds),
             dailysql::bindList(u"t", changes, binds), dailysql::bindList(u"p", pix, binds));
         db.query(u"caixalojatmp"_s, sql, binds);
     }

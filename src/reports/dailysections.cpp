@@ -214,7 +214,8 @@ void DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
     static const QStringList codes = {u"DH"_s, u"CD"_s, u"CR"_s, u"PX"_s, u"CH"_s};
     for (qsizetype from = 0; from < items.size(); from += kKeysPerCopy) {
         const qsizetype to = std::min<qsizetype>(items.size(), from + kKeysPerCopy);
-        QVariantList keys, kg;
+        QList<int> keys;
+        QVariantList kg;
         QList<QVariantList> paid(codes.size());
         keys.reserve(to - from);
         for (qsizetype i = from; i < to; ++i) {
@@ -227,7 +228,7 @@ void DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
         }
         Binds binds;
         const QString sql = kSqlCopyItems.arg(
-            bindList(u"k", keys, binds), bindList(u"g", kg, binds), bindList(u"dh", paid[0], binds),
+            bindRanges(u"i.Contador", keys, binds), bindList(u"g", kg, binds), bindList(u"dh", paid[0], binds),
             bindList(u"cd", paid[1], binds), bindList(u"cr", paid[2], binds), bindList(u"px", paid[3], binds),
             bindList(u"ch", paid[4], binds), form == DailyForm::A ? u"i.nomefunciionario"_s : u"null"_s);
         m_db.query(u"itenssaidatempgrupo"_s, sql, binds);
