@@ -279,6 +279,7 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
 {
     QList<CashRow> rows;
     QSqlQuery q = m_db.query(statement, sql, binds);
+    rows.reserve(std::max(0, q.size()));
     const QSqlRecord rec = q.record();
     const auto idx = [&](const char* name) { return rec.indexOf(QString::fromLatin1(name)); };
     const int iControle = idx("Controle"), iNota = idx("CodigoNota"), iCliente = idx("CodigoCliente"),
@@ -311,7 +312,7 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
         r.codigofilial = q.value(iCodFil).toDouble();
         r.troco = q.value(iTroco).toDouble();
         r.nfce = q.value(iNfce);
-        rows.append(r);
+        rows.append(std::move(r));
         if (m_progress)
             m_progress(int(rows.size()));
     }

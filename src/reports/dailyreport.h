@@ -33,6 +33,7 @@ struct CashRow {
     double troco = 0;
     QVariant nfce;
 };
+Q_DECLARE_TYPEINFO(CashRow, Q_RELOCATABLE_TYPE);
 
 // A row of caixalojatmp: one printed movement.
 struct WorkRow {
@@ -47,6 +48,7 @@ struct WorkRow {
     // Amount counted in the totals: valorpgsaida of an entry, Debito of an exit.
     double amount() const { return source.es == u'S' ? Debito : valorpgsaida; }
 };
+Q_DECLARE_TYPEINFO(WorkRow, Q_RELOCATABLE_TYPE);
 
 // The cash rows a report reads and how it copies them into the work table.
 enum class DailyForm {
@@ -140,6 +142,7 @@ public:
 
     static QString kindLabel(const QString& especie, const QString& es, DailyForm form);
     static QList<WorkRow> rulesFor(const CashRow& row, DailyForm form);
+    static void appendRules(const CashRow& row, DailyForm form, QList<WorkRow>& out);
 
     static QString pendingFiscalMessage();
     static QString noShiftMessage() { return QStringLiteral("Turmo Não foi Selecionado, Por Favor Selecione !!!"); }

@@ -111,6 +111,13 @@ QString noteOf(const CashRow& r, DailyForm form)
 
 QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
 {
+    QList<WorkRow> out;
+    appendRules(r, form, out);
+    return out;
+}
+
+void DailyResultsReport::appendRules(const CashRow& r, DailyForm form, QList<WorkRow>& out)
+{
     const bool nc = r.NFCancelada == u"N"_s;
     const Facts facts{r,
                       form,
@@ -119,7 +126,6 @@ QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
                       r.Debito != 0 && r.es == u"S"_s && r.Tipo == u"DEBITO"_s && nc,
                       r.Credito != 0 && r.es == u"E"_s && r.Tipo == u"CREDITO"_s && nc};
     const QString note = noteOf(r, form);
-    QList<WorkRow> out;
     for (int n : ruleOrder(form)) {
         const FillRule& rule = fillRule(n);
         if (!rule.takes(facts))
@@ -133,9 +139,8 @@ QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
         (rule.amount == 'D' ? w.Debito : w.Credito) = amount;
         w.amountFrom = rule.amount;
         w.valorpgsaida = amount;
-        out.append(w);
+        out.append(std::move(w));
     }
-    return out;
 }
 
 QString DailyResultsReport::kindLabel(const QString& e, const QString& es, DailyForm form)
@@ -236,8 +241,9 @@ void insertWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString&
 QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
 {
     QList<WorkRow> work;
+    work.reserve(rows.size());
     for (const CashRow& r : rows)
-        work += rulesFor(r, form);
+        appendRules(r, form, work);
     DbConnection& db = m_db;
     const QString user = m_dm.LoggedUser();
     const bool byKey = copiedByKey(work);

@@ -130,6 +130,7 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
               cGrupoCode = col("CodigoGrupo"), cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
     const auto value = [&](int column) { return column < 0 ? QVariant() : q.value(column); };
     QList<SoldItem> list;
+    list.reserve(std::max(0, q.size()));
     while (q.next()) {
         SoldItem it;
         it.contador = value(cContador).toInt();
@@ -157,7 +158,7 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
             if (it.grupo.isEmpty())
                 it.grupo = value(cGrupoCadastro).toString();
         }
-        list.append(it);
+        list.append(std::move(it));
     }
     if (at.form == DailyForm::N)
         setPaymentCodes(list, at.shift);
