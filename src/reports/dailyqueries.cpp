@@ -323,8 +323,10 @@ double DailyResultsReport::discounts(const QDate& day, int turno, const QString&
 {
     double sum = 0;
     QSqlQuery q = m_db.query(u"MyDesconto"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, turno}});
+    const QSqlRecord rec = q.record();
+    const int cDesconto = rec.indexOf(u"desconto"_s);
     while (q.next())
-        if (const double d = q.value(u"desconto"_s).toDouble(); d != 0)
+        if (const double d = q.value(cDesconto).toDouble(); d != 0)
             sum += d;
     return sum;
 }
@@ -333,13 +335,16 @@ double DailyResultsReport::crediarioOfTheDay(const QDate& day, const QString& sq
 {
     double sum = 0;
     QSqlQuery q = m_db.query(u"tbreceberdia"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}});
+    const QSqlRecord rec = q.record();
+    const int cValor = rec.indexOf(u"Valor"_s), cCodigoCliente = rec.indexOf(u"CodigoCliente"_s),
+              cNomeCliente = rec.indexOf(u"NomeCliente"_s), cCodigoNota = rec.indexOf(u"CodigoNota"_s);
     while (q.next()) {
-        const double v = q.value(u"Valor"_s).toDouble();
+        const double v = q.value(cValor).toDouble();
         if (v != 0)
             sum += v;
         if (lines)
-            lines->append({q.value(u"CodigoCliente"_s).toDouble(), q.value(u"NomeCliente"_s).toString(),
-                           q.value(u"CodigoNota"_s).toString(), v});
+            lines->append({q.value(cCodigoCliente).toDouble(), q.value(cNomeCliente).toString(),
+                           q.value(cCodigoNota).toString(), v});
     }
     return sum;
 }

@@ -300,15 +300,18 @@ int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, doub
     const bool diversos = form == DailyForm::A || form == DailyForm::Shift;
     double sum = 0;
     QSqlQuery q = m_db.query(u"MyItensSaida"_s, kSqlGroups);
+    const QSqlRecord rec = q.record();
+    const int cGrupo = rec.indexOf(u"grupo"_s), cTotalgrupo = rec.indexOf(u"totalgrupo"_s),
+              cCodigogrupo = rec.indexOf(u"codigogrupo"_s), cTotalQ = rec.indexOf(u"totalQ"_s);
     while (q.next()) {
-        const QString grupo = q.value(u"grupo"_s).toString();
-        const double total = q.value(u"totalgrupo"_s).toDouble();
+        const QString grupo = q.value(cGrupo).toString();
+        const double total = q.value(cTotalgrupo).toDouble();
         if (diversos && grupo.isEmpty()) {
             m_printer.ImpF(line, 6, u"GRUPO DIVERSOS"_s, kBold);
         } else {
-            m_printer.ImpNumero(line, 1, q.value(u"codigogrupo"_s).toDouble(), u"####"_s, kBold);
+            m_printer.ImpNumero(line, 1, q.value(cCodigogrupo).toDouble(), u"####"_s, kBold);
             m_printer.ImpF(line, 6, grupo.left(30), kBold);
-            m_printer.ImpNumero(line, 40, q.value(u"totalQ"_s).toDouble(), u"0.00"_s, kBold);
+            m_printer.ImpNumero(line, 40, q.value(cTotalQ).toDouble(), u"0.00"_s, kBold);
         }
         m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
         sum += total;
@@ -341,11 +344,14 @@ int DailyResultsReport::sellersSection(int L, const Sections& at)
     int line = sectionFrame(L, u"Relatorio Totalizador de Vendas Por Vendedor"_s,
                             u"Codigo Nome do Vendedor                             Total"_s, at.ruleLength);
     QSqlQuery q = sellersQuery(at);
+    const QSqlRecord rec = q.record();
+    const int cTotal = rec.indexOf(u"total"_s), cCodigofuncionario = rec.indexOf(u"codigofuncionario"_s),
+              cNomefuncionario = rec.indexOf(u"nomefuncionario"_s);
     double sum = 0;
     while (q.next()) {
-        const double total = q.value(u"total"_s).toDouble();
-        m_printer.ImpNumero(line, 1, q.value(u"codigofuncionario"_s).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 8, q.value(u"nomefuncionario"_s).toString().left(37), kBold);
+        const double total = q.value(cTotal).toDouble();
+        m_printer.ImpNumero(line, 1, q.value(cCodigofuncionario).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, q.value(cNomefuncionario).toString().left(37), kBold);
         m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
         sum += total;
         ++line;
@@ -360,14 +366,18 @@ int DailyResultsReport::entriesSection(int L, const Sections& at)
     int line = sectionFrame(L, u"Relatorio Geral de Entrada Produtos"_s,
                             u"Func. Cont. Cod. Descricao                  Qtd.   Unit.  Total"_s, at.ruleLength);
     QSqlQuery q = m_db.query(u"MyEntrada"_s, kSqlEntries, {{u":Mturno"_s, at.shift.controle}, {u":data"_s, at.day}});
+    const QSqlRecord rec = q.record();
+    const int cQt = rec.indexOf(u"Qt"_s), cPreco = rec.indexOf(u"Preco"_s), cUsuario = rec.indexOf(u"usuario"_s),
+              cCodigonota = rec.indexOf(u"Codigonota"_s), cCodigoproduto = rec.indexOf(u"Codigoproduto"_s),
+              cProduto = rec.indexOf(u"Produto"_s);
     double sum = 0;
     while (q.next()) {
-        const double qt = q.value(u"Qt"_s).toDouble();
-        const double preco = q.value(u"Preco"_s).toDouble();
-        m_printer.ImpF(line, 1, q.value(u"usuario"_s).toString().left(3), kBold);
-        m_printer.ImpF(line, 6, noteText(q.value(u"Codigonota"_s)).left(5), kBold);
-        m_printer.ImpNumero(line, 12, q.value(u"Codigoproduto"_s).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 17, q.value(u"Produto"_s).toString().left(26), kBold);
+        const double qt = q.value(cQt).toDouble();
+        const double preco = q.value(cPreco).toDouble();
+        m_printer.ImpF(line, 1, q.value(cUsuario).toString().left(3), kBold);
+        m_printer.ImpF(line, 6, noteText(q.value(cCodigonota)).left(5), kBold);
+        m_printer.ImpNumero(line, 12, q.value(cCodigoproduto).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 17, q.value(cProduto).toString().left(26), kBold);
         m_printer.ImpNumero(line, 45, qt, u"0.00"_s, kBold);
         m_printer.ImpNumero(line, 50, preco, u"##0.00"_s, kBold);
         m_printer.ImpNumero(line, 58, qt * preco, u"##0.00"_s, kBold);
@@ -404,14 +414,17 @@ int DailyResultsReport::crediarioReceivedSection(int L, const Sections& at)
                                                                         ? u" and (ifnull(tiponotafiscal,0)<>55)"_s
                                                                         : QString());
     QSqlQuery q = m_db.query(u"tbreceberpagodia"_s, sql, {{u":Datai"_s, at.day}, {u":Mturno"_s, at.shift.controle}});
+    const QSqlRecord rec = q.record();
+    const int cTotalpg = rec.indexOf(u"totalpg"_s), cCodigocliente = rec.indexOf(u"codigocliente"_s),
+              cNome = rec.indexOf(u"nome"_s), cCodigonota = rec.indexOf(u"codigonota"_s);
     if (!q.next())
         return closeSection(line);
     double sum = 0;
     do {
-        const double pago = q.value(u"totalpg"_s).toDouble();
-        m_printer.ImpNumero(line, 1, q.value(u"codigocliente"_s).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 8, q.value(u"nome"_s).toString().left(30), kBold);
-        m_printer.ImpF(line, 42, q.value(u"codigonota"_s).toString(), kBold);
+        const double pago = q.value(cTotalpg).toDouble();
+        m_printer.ImpNumero(line, 1, q.value(cCodigocliente).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, q.value(cNome).toString().left(30), kBold);
+        m_printer.ImpF(line, 42, q.value(cCodigonota).toString(), kBold);
         m_printer.ImpNumero(line, 50, pago, u"#,##0.00"_s, kBold);
         sum += pago;
         ++line;
