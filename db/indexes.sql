@@ -9,12 +9,8 @@
 CREATE INDEX IF NOT EXISTS ix_caixa_data_valores ON caixa (Data, Credito, Debito);
 -- The first cash row of a sale's note: the payment code of the products sold.
 CREATE INDEX IF NOT EXISTS ix_caixa_codigonota ON caixa (CodigoNota);
--- Products sold in the shift, and the summary's products of the day: the time beside the day
--- leaves the other shifts' items out before their rows are read. It takes the place of the
--- index by day alone (ix_itenssaida_data) of earlier versions, which a store's database can drop
--- once this one is made (DROP INDEX ix_itenssaida_data ON itenssaida): the server may keep
--- choosing that one while both are there.
-CREATE INDEX IF NOT EXISTS ix_itenssaida_data_hora ON itenssaida (Data, hora);
+-- Products sold in the shift, and the summary's products of the day.
+CREATE INDEX IF NOT EXISTS ix_itenssaida_data ON itenssaida (Data);
 -- Sales discounts of the shift.
 CREATE INDEX IF NOT EXISTS ix_saida_data ON saida (Data);
 -- Instalments (receber) and goods received (itensnota) are read by date too, but a busy store's

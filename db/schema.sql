@@ -617,7 +617,7 @@ CREATE TABLE itenssaida (
   precocheio DOUBLE NULL DEFAULT 0,
   tiponotafiscal INT NULL,
   PRIMARY KEY (Contador),
-  KEY ix_itenssaida_data_hora (Data, hora)
+  KEY ix_itenssaida_data (Data)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE itensnota (
