@@ -193,7 +193,7 @@ private:
     QSqlQuery itemsQuery(const Sections& at);
     QList<SoldItem> readItems(const Sections& at);
     void storeItems(const QList<SoldItem>& items, DailyForm form);
-    void copyItems(const QList<SoldItem>& items, DailyForm form);
+    bool copyItems(const QList<SoldItem>& items, DailyForm form);
     void insertItems(const QList<SoldItem>& items);
     void setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift);
     int itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& discounts);

@@ -173,8 +173,10 @@ bool copiedByKey(const QList<WorkRow>& work)
 }
 
 // The rows are copied on the server, few keys bound instead of every value of every row.
-void copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, const QString& user)
+// Returns false when fewer rows were copied than read (one was deleted meanwhile).
+bool copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, const QString& user)
 {
+    qsizetype copied = 0;
     const QString& note =
         form == DailyForm::A || form == DailyForm::Shift ? dailysql::kWorkNoteNumberAndNote : dailysql::kWorkNoteNfce;
     for (qsizetype from = 0; from < work.size(); from += dailysql::kKeysPerCopy) {
@@ -196,8 +198,9 @@ void copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, 
         const QString sql = dailysql::kSqlCopyWork.arg(
             note, dailysql::bindRanges(u"c.Controle", keys, binds), dailysql::bindList(u"d", debits, binds),
             dailysql::bindList(u"t", changes, binds), dailysql::bindList(u"p", pix, binds));
-        db.query(u"caixalojatmp"_s, sql, binds);
+        copied += db.query(u"caixalojatmp"_s, sql, binds).numRowsAffected();
     }
+    return copied == work.size();
 }
 
 // Every value of every row bound: the rows the server cannot copy by key.
@@ -249,10 +252,12 @@ QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, Dai
     const bool byKey = copiedByKey(work);
     db.transaction(u"caixalojatmp"_s, [&] {
         db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
-        if (byKey)
-            copyWorkRows(db, work, form, user);
-        else
+        // A row deleted since it was read is not copied: the rows are then written as read.
+        if (!byKey || !copyWorkRows(db, work, form, user)) {
+            if (byKey)
+                db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
             insertWorkRows(db, work, user);
+        }
     });
     return work;
 }

@@ -202,16 +202,19 @@ void DailyResultsReport::storeItems(const QList<SoldItem>& items, DailyForm form
                 copiedAsRead(items.at(i).noteNumber, items.at(i).produto);
     m_db.transaction(u"itenssaidatempgrupo"_s, [&] {
         m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
-        if (byKey)
-            copyItems(items, form);
-        else
+        // A row deleted since it was read is not copied: the items are then written as read.
+        if (!byKey || !copyItems(items, form)) {
+            if (byKey)
+                m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
             insertItems(items);
+        }
     });
 }
 
 // The items copied on the server, few keys bound instead of every value of every item.
-void DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
+bool DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
 {
+    qsizetype copied = 0;
     static const QStringList codes = {u"DH"_s, u"CD"_s, u"CR"_s, u"PX"_s, u"CH"_s};
     for (qsizetype from = 0; from < items.size(); from += kKeysPerCopy) {
         const qsizetype to = std::min<qsizetype>(items.size(), from + kKeysPerCopy);
@@ -232,8 +235,9 @@ void DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
             bindRanges(u"i.Contador", keys, binds), bindList(u"g", kg, binds), bindList(u"dh", paid[0], binds),
             bindList(u"cd", paid[1], binds), bindList(u"cr", paid[2], binds), bindList(u"px", paid[3], binds),
             bindList(u"ch", paid[4], binds), form == DailyForm::A ? u"i.nomefunciionario"_s : u"null"_s);
-        m_db.query(u"itenssaidatempgrupo"_s, sql, binds);
+        copied += m_db.query(u"itenssaidatempgrupo"_s, sql, binds).numRowsAffected();
     }
+    return copied == items.size();
 }
 
 void DailyResultsReport::insertItems(const QList<SoldItem>& items)
