@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -231,20 +232,37 @@ struct Mask {
 const Mask& parsedMask(const QString& text)
 {
     thread_local QHash<QString, Mask> cache;
+    // A report formats many numbers with a few masks, most often literals: the masks found last
+    // are compared first, by their characters' address (each holds its text, so that address
+    // stays its own).
+    struct Recent {
+        QString text;
+        const Mask* mask = nullptr;
+    };
+    thread_local std::array<Recent, 8> recent;
+    thread_local std::size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.mask && r.text.constData() == text.constData() && r.text.size() == text.size())
+            return *r.mask;
     auto it = cache.constFind(text);
-    if (it != cache.cend())
-        return *it;
-    const QStringList parts = text.split(u';');
-    Mask m;
-    m.positive = parseSection(parts.value(0));
-    if (parts.size() > 1 && !parts.at(1).isEmpty())
-        m.negative = parseSection(parts.at(1));
-    if (parts.size() > 2 && !parts.at(2).isEmpty())
-        m.zero = parseSection(parts.at(2));
-    // The reports use a handful of masks; any more would only grow the cache without end.
-    if (cache.size() >= 256)
-        cache.clear();
-    return *cache.insert(text, m);
+    if (it == cache.cend()) {
+        const QStringList parts = text.split(u';');
+        Mask m;
+        m.positive = parseSection(parts.value(0));
+        if (parts.size() > 1 && !parts.at(1).isEmpty())
+            m.negative = parseSection(parts.at(1));
+        if (parts.size() > 2 && !parts.at(2).isEmpty())
+            m.zero = parseSection(parts.at(2));
+        // The reports use a handful of masks; any more would only grow the cache without end.
+        if (cache.size() >= 256)
+            cache.clear();
+        it = cache.insert(text, m);
+        // Adding may have moved the masks found before.
+        recent = {};
+    }
+    recent[next] = {text, &*it};
+    next = (next + 1) % recent.size();
+    return *it;
 }
 
 } // namespace

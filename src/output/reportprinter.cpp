@@ -166,10 +166,16 @@ bool ReportPrinter::GravarTexto(const QString& fileName)
 {
     if (!m_open)
         return fail(u"Erro #06 - (IMP/IMPF) Relatório não foi aberto..."_s);
+    return GravarTexto(fileName, report().toText().toUtf8());
+}
+
+bool ReportPrinter::GravarTexto(const QString& fileName, const QByteArray& bytes)
+{
+    if (!m_open)
+        return fail(u"Erro #06 - (IMP/IMPF) Relatório não foi aberto..."_s);
     const QString folder = QFileInfo(fileName).absolutePath();
     QDir().mkpath(folder);
     QSaveFile file(fileName);
-    const QByteArray bytes = report().toText().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return fail(u"Erro na abertura do arquivo...\n\nArquivo: "_s + fileName);
     return true;

@@ -65,6 +65,8 @@ public:
     void setPageSink(std::function<void(const QStringList& lines)> sink) { m_pageSink = std::move(sink); }
     // Writes all pages to a text file (replacing it whole); the report stays open.
     bool GravarTexto(const QString& fileName);
+    // The same with the report's text made already by the caller (report().toText() as UTF-8).
+    bool GravarTexto(const QString& fileName, const QByteArray& text);
     void Fechar();
 
     bool isOpen() const { return m_open; }

@@ -47,7 +47,11 @@ void TextReport::layOutLine(qsizetype first, qsizetype last)
 {
     const auto begin = m_texts.begin() + first;
     const auto end = m_texts.begin() + last;
-    std::stable_sort(begin, end, [](const PlacedText& a, const PlacedText& b) { return a.asked < b.asked; });
+    // In order of the columns asked for, texts asked at the same column kept in their order: a
+    // line holds a few texts, and an insertion sort needs no buffer.
+    for (auto it = begin + (begin == end ? 0 : 1); it < end; ++it)
+        for (auto at = it; at != begin && at->asked < (at - 1)->asked; --at)
+            std::iter_swap(at, at - 1);
     int shift = 0;
     int amountEnd = 0; // the column after the amounts so far
     for (auto it = begin; it != end; ++it) {
@@ -141,6 +145,9 @@ double TextReport::widthInColumns(const QString& text, int style, FontPitch defa
 
 QString TextReport::semAcento(const QString& text)
 {
+    // Most texts are plain ASCII: the same text, not a copy.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {

@@ -40,6 +40,7 @@ struct PlacedText {
     bool amount = false;
     int asked = 0; // the column asked for (0: `column`)
 };
+Q_DECLARE_TYPEINFO(PlacedText, Q_RELOCATABLE_TYPE);
 
 // A finished character-page report: texts placed by page, line and column, and the page
 // settings in force. The text file, the preview, the printer and the PDF all come from it.

@@ -111,13 +111,15 @@ void DailyResultsReport::end(const QDate& day, DailyReportResult& result, bool w
     // Written whole under another name and renamed over the file: another report being
     // written at the same time never mixes with this one, and a failure leaves no old report
     // behind as if it were this one.
-    const bool written = m_printer.GravarTexto(result.textFile);
+    // The text is made once: the file and the result hold the same bytes.
+    const QByteArray text = m_printer.report().toText().toUtf8();
+    const bool written = m_printer.GravarTexto(result.textFile, text);
     if (!written)
         QFile::remove(result.textFile);
     if (m_onPrinted)
         m_onPrinted(day, withButton);
     result.report = cashreport::close(m_printer);
-    result.text = result.report.toText().toUtf8();
+    result.text = text;
     result.printed = written;
 }
 

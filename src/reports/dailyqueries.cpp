@@ -25,6 +25,25 @@ const QString kSqlInsertWork =
     u"insert into caixalojatmp (codigonota, CodigoCliente, CodigoFuncionario, Descricao, Data, Hora, Credito, Debito, "
     "Opcao, Tipo, Usuario, Tp, Condicao, Turno, especie, codigofilial, filial, es, valor, valorsaida, valorpgsaida, "
     "nfce, NomeFuncionario, troco, funcionario) values "_s;
+// The work rows copied on the server from their cash rows, taken by Controle: %1 the note
+// written, %2 the rows (ranges of Controle), %3 those whose amount is the debit, %4 the change, %5 those written as
+// PIX; the others take the credit. The values are those the report reads: a number left empty
+// is a zero.
+const QString kSqlCopyWork =
+    u"insert into caixalojatmp (codigonota, CodigoCliente, CodigoFuncionario, Descricao, Data, Hora, Credito, "
+    "Debito, Opcao, Tipo, Usuario, Tp, Condicao, Turno, especie, codigofilial, filial, es, valor, valorsaida, "
+    "valorpgsaida, nfce, NomeFuncionario, troco, funcionario) select left(%1, 10), ifnull(w.CodigoCliente, 0), "
+    "ifnull(w.CodigoFuncionario, 0), w.Descricao, w.Data, w.Hora, if(w.copia_regra = 'D', 0, w.copia_valor), if(w.copia_regra = 'D', "
+    "w.copia_valor, 0), w.Opcao, w.Tipo, :usuario, w.Tp, w.Condicao, w.Turno, if(w.copia_regra = 'P', 'PIX', w.especie), "
+    "ifnull(w.codigofilial, 0), w.filial, w.es, w.copia_valor, w.copia_valor, w.copia_valor, w.nfce, w.NomeFuncionario, "
+    "ifnull(w.troco, 0), w.NomeFuncionario from (select c.*, case when c.Controle in (%3) then 'D' when c.Controle "
+    "in (%4) then 'T' when c.Controle in (%5) then 'P' else 'C' end as copia_regra, case when c.Controle in (%3) then "
+    "ifnull(c.Debito, 0) when c.Controle in (%4) then ifnull(c.troco, 0) else ifnull(c.Credito, 0) end as copia_valor "
+    "from caixa c where %2) w order by w.Controle"_s;
+// The note of a work row: the NFC-e number, or "number/note" (%1 of kSqlCopyWork).
+const QString kWorkNoteNfce = u"if(w.nfce is null, w.CodigoNota, w.nfce)"_s;
+const QString kWorkNoteNumberAndNote =
+    u"if(w.nfce is null, w.CodigoNota, concat(w.nfce, '/', ifnull(w.CodigoNota, '')))"_s;
 const QString kSqlDayChange = u"select sum(Credito) from caixa where data = :data and binary especie = 'AD.TROCO'"_s;
 // The summarized general report: the whole day, every model.
 const QString kSqlCashOfTheDay = kCashColumns + u"from caixa where ((data>=:Datai) and (data<=:Dataf)) and "
@@ -37,8 +56,8 @@ const QString kSqlCashOfTheDay = kCashColumns + u"from caixa where ((data>=:Data
 // the sales programs write them (by the note, an index away), in a few statements, whatever
 // indexes the store's database has.
 const QString kItemWindow =
-    u"(i.data >= :DiaI) and (i.data <= :DiaF) and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) >= "
-    ":Datai and concat(cast(i.data as char(10)),' ',cast(i.hora as char(5))) <= :Dataf"_s;
+    u"(i.data >= :DiaI) and (i.data <= :DiaF) and concat(cast(i.data as char(10)),' ',left(i.hora, 5)) >= "
+    ":Datai and concat(cast(i.data as char(10)),' ',left(i.hora, 5)) <= :Dataf"_s;
 const QString kPaymentsOfDays =
     u"select CodigoNota + 0, Controle, especie from caixa where (data >= :DiaI) and (data <= :DiaF)"_s;
 // %1: the notes' placeholders.
@@ -57,7 +76,7 @@ const QString kUnitOfItem =
     "from produto group by codigoproduto) f on p.controle = f.primeiro) pu on pu.codigoproduto = i.Codigoproduto"_s;
 
 // The columns of a sold item the products section reads.
-const QString kItemColumns = u"i.Codigonota, i.Produto, i.Qt, i.Preco, i.precocheio, i.desconto, i.Data, "
+const QString kItemColumns = u"i.Contador, i.Codigonota, i.Produto, i.Qt, i.Preco, i.precocheio, i.desconto, i.Data, "
                              "i.Codigoproduto, i.CodigoFuncionario, i.nomefunciionario, i.CodigoGrupo, i.Grupo"_s;
 const QString kSqlItemsN = u"select "_s + kItemColumns + u", g.descricao as grupocadastro from ItensSaida i "_s +
                            kGroupOfItem + u" where (i.nfcancelada=\"N\") and "_s + kItemWindow +
@@ -78,6 +97,19 @@ const QString kSqlItemsF =
 const QString kSqlInsertItem =
     u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "
     "codigofuncionario, preco, qt, total, nomefuncionario) values "_s;
+// The sold items copied on the server, taken by Contador, as the products section reads them:
+// %1 the items (ranges of Contador), %2 those sold by the kilo (the full price, and the price as their total), %3 to
+// %7 those paid in DH, CD, CR, PX and CH, %8 the seller's name.
+const QString kSqlCopyItems =
+    u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "
+    "codigofuncionario, preco, qt, total, nomefuncionario) select cast(cast(i.Codigonota as signed) as char), "
+    "i.Data, i.Codigoproduto, left(i.Produto, 10), case when i.Contador in (%3) then 'DH' when i.Contador in (%4) "
+    "then 'CD' when i.Contador in (%5) then 'CR' when i.Contador in (%6) then 'PX' when i.Contador in (%7) then "
+    "'CH' end, case when ifnull(i.CodigoGrupo, 0) = 0 then 'SEM GRUPO' when char_length(ifnull(i.Grupo, '')) > 0 "
+    "then i.Grupo else g.descricao end, case when ifnull(i.CodigoGrupo, 0) = 0 then 99999 else i.CodigoGrupo end, "
+    "i.CodigoFuncionario, if(i.Contador in (%2), ifnull(i.precocheio, 0), ifnull(i.Preco, 0)), ifnull(i.Qt, 0), "
+    "if(i.Contador in (%2), ifnull(i.Preco, 0), ifnull(i.Qt, 0) * ifnull(i.Preco, 0)), %8 from itenssaida i left "
+    "join grupo g on g.codigogrupo = i.CodigoGrupo where %1 order by i.Contador"_s;
 const QString kSqlGroups =
     u"select *,sum(qt) as totalQ,sum(total) as totalgrupo from itenssaidatempgrupo Group by Codigogrupo"_s;
 const QString kSqlSellersN = u"select data, codigofuncionario, nomefuncionario, Sum(preco*qt) as total from "
@@ -89,7 +121,7 @@ const QString kSqlSellersSales =
     u"SELECT ItensSaida.Turno, ItensSaida.Data, Itenssaida.Codigofuncionario, Funcionario.nomefuncionario, "
     "Sum(Preco*Qt) as Total  From Itenssaida  INNER JOIN Funcionario on Itenssaida.codigofuncionario = "
     "funcionario.codigofuncionario  Where %1(Itenssaida.data >= :DiaI) and (Itenssaida.data <= :DiaF) and concat(cast(data as char(10)),' ',"
-    "cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf and  (Itenssaida.NfCancelada=\"N\") and "
+    "left(hora, 5)) >= :Datai and concat(cast(data as char(10)),' ',left(hora, 5)) <= :Dataf and  (Itenssaida.NfCancelada=\"N\") and "
     "(ifnull(Itenssaida.descparcela,'') <> \"TROCA\")  group by Itenssaida.CodigoFuncionario  Order By "
     "Itenssaida.codigoNota"_s;
 const QString kSqlEntries = u"select * from itensnota where (itensnota.nfCancelada=\"N\") and (turno =:Mturno) and "
@@ -103,6 +135,47 @@ const QString kSqlReceivedA =
     u"select  codigocliente,nome,nfce,totalpg,codigonota,dataquitacao,turno,especie,opcaovenda from receber Where "
     "((dataquitacao >=:Datai) and (dataquitacao<=:Datai))%1 and (turno =:Mturno) and (nfcancelada=\"N\") and "
     "(opcaovenda=\"CREDIARIO\") Order by dataquitacao"_s;
+
+QString bindRanges(QStringView column, const QList<int>& keys, Binds& binds)
+{
+    if (keys.isEmpty())
+        return u"false"_s;
+    QString text = u"("_s;
+    int ranges = 0;
+    for (qsizetype i = 0; i < keys.size();) {
+        qsizetype j = i;
+        while (j + 1 < keys.size() && keys.at(j + 1) == keys.at(j) + 1)
+            ++j;
+        const QString n = QString::number(ranges++);
+        if (i > 0)
+            text += u" or "_s;
+        text += column;
+        text += u" between :a"_s + n + u" and :b"_s + n;
+        binds.append({u":a"_s + n, keys.at(i)});
+        binds.append({u":b"_s + n, keys.at(j)});
+        i = j + 1;
+    }
+    return text + u')';
+}
+
+QString bindList(QStringView prefix, const QVariantList& values, Binds& binds)
+{
+    if (values.isEmpty())
+        return u"null"_s;
+    QString text;
+    text.reserve(values.size() * (prefix.size() + 7));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QString name;
+        name += u':';
+        name += prefix;
+        name += QString::number(i);
+        if (i > 0)
+            text += u',';
+        text += name;
+        binds.append({std::move(name), values.at(i)});
+    }
+    return text;
+}
 
 } // namespace dailysql
 
@@ -142,11 +215,12 @@ const QString DailyResultsReport::SqlPending =
     "null and numeronfce.protocolo_imutilizacao is null)"_s;
 
 // The window's days (:DiaI, :DiaF) bound `data` itself so that an index on it is used; they
-// select no row the date-and-time texts would leave out.
+// select no row the date-and-time texts would leave out. The time's first five characters are
+// taken with left(): a cast to a shorter text would raise a warning for every row.
 const QString DailyResultsReport::SqlCashN =
     dailysql::kCashColumns + u"from caixa where (data >= :DiaI) and (data <= :DiaF) and "
-                             "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and "
-                             "concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf order by Controle"_s;
+                             "concat(cast(data as char(10)),' ',left(hora, 5)) >= :Datai and "
+                             "concat(cast(data as char(10)),' ',left(hora, 5)) <= :Dataf order by Controle"_s;
 // The whole day, bound as dates so that every row of the day is taken; rows that carry no
 // fiscal model (the register's own movements) are not NF-e and stay in.
 const QString DailyResultsReport::SqlCashA =
@@ -156,8 +230,8 @@ const QString DailyResultsReport::SqlCashF =
     dailysql::kCashColumns +
     u"from caixa where ((nfce is not null) or (nfce <>\"\")) and (data >= :DiaI) and "
     "(data <= :DiaF) and "
-    "concat(cast(data as char(10)),' ',cast(hora as char(5))) >= :Datai and concat(cast(data as char(10)),' ',"
-    "cast(hora as char(5))) <= :Dataf order by Controle"_s;
+    "concat(cast(data as char(10)),' ',left(hora, 5)) >= :Datai and concat(cast(data as char(10)),' ',"
+    "left(hora, 5)) <= :Dataf order by Controle"_s;
 const QString DailyResultsReport::SqlDiscounts =
     u"select data,codigonota,desconto,turno,nfce from saida\nwhere ((data =:Datai) and (data =:DataF)) and "
     "(turno =:Mturno) and (desconto <> 0) and (nfce is null)\norder by data"_s;
@@ -205,6 +279,7 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
 {
     QList<CashRow> rows;
     QSqlQuery q = m_db.query(statement, sql, binds);
+    rows.reserve(std::max(0, q.size()));
     const QSqlRecord rec = q.record();
     const auto idx = [&](const char* name) { return rec.indexOf(QString::fromLatin1(name)); };
     const int iControle = idx("Controle"), iNota = idx("CodigoNota"), iCliente = idx("CodigoCliente"),
@@ -237,7 +312,7 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
         r.codigofilial = q.value(iCodFil).toDouble();
         r.troco = q.value(iTroco).toDouble();
         r.nfce = q.value(iNfce);
-        rows.append(r);
+        rows.append(std::move(r));
         if (m_progress)
             m_progress(int(rows.size()));
     }
@@ -248,8 +323,10 @@ double DailyResultsReport::discounts(const QDate& day, int turno, const QString&
 {
     double sum = 0;
     QSqlQuery q = m_db.query(u"MyDesconto"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, turno}});
+    const QSqlRecord rec = q.record();
+    const int cDesconto = rec.indexOf(u"desconto"_s);
     while (q.next())
-        if (const double d = q.value(u"desconto"_s).toDouble(); d != 0)
+        if (const double d = q.value(cDesconto).toDouble(); d != 0)
             sum += d;
     return sum;
 }
@@ -258,13 +335,16 @@ double DailyResultsReport::crediarioOfTheDay(const QDate& day, const QString& sq
 {
     double sum = 0;
     QSqlQuery q = m_db.query(u"tbreceberdia"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}});
+    const QSqlRecord rec = q.record();
+    const int cValor = rec.indexOf(u"Valor"_s), cCodigoCliente = rec.indexOf(u"CodigoCliente"_s),
+              cNomeCliente = rec.indexOf(u"NomeCliente"_s), cCodigoNota = rec.indexOf(u"CodigoNota"_s);
     while (q.next()) {
-        const double v = q.value(u"Valor"_s).toDouble();
+        const double v = q.value(cValor).toDouble();
         if (v != 0)
             sum += v;
         if (lines)
-            lines->append({q.value(u"CodigoCliente"_s).toDouble(), q.value(u"NomeCliente"_s).toString(),
-                           q.value(u"CodigoNota"_s).toString(), v});
+            lines->append({q.value(cCodigoCliente).toDouble(), q.value(cNomeCliente).toString(),
+                           q.value(cCodigoNota).toString(), v});
     }
     return sum;
 }

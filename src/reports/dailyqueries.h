@@ -1,12 +1,18 @@
 #pragma once
 
+#include "base/dbconnection.h"
+
 #include <QString>
+#include <QStringView>
 
 // The statements the daily report's pieces share, beside DailyResultsReport's own.
 namespace dailysql {
 
 extern const QString kCashColumns;
 extern const QString kSqlInsertWork;
+extern const QString kSqlCopyWork;
+extern const QString kWorkNoteNfce;
+extern const QString kWorkNoteNumberAndNote;
 extern const QString kSqlDayChange;
 extern const QString kSqlCashOfTheDay;
 extern const QString kItemWindow;
@@ -21,6 +27,7 @@ extern const QString kSqlItemsShift;
 extern const QString kSqlItemsA;
 extern const QString kSqlItemsF;
 extern const QString kSqlInsertItem;
+extern const QString kSqlCopyItems;
 extern const QString kSqlGroups;
 extern const QString kSqlSellersN;
 extern const QString kSqlSellersA;
@@ -28,6 +35,11 @@ extern const QString kSqlSellersSales;
 extern const QString kSqlEntries;
 extern const QString kSqlReceivedN;
 extern const QString kSqlReceivedA;
+// The placeholders of a list of values, bound as :prefix0, :prefix1, ... ("null" for none).
+QString bindList(QStringView prefix, const QVariantList& values, Binds& binds);
+// The keys, in ascending order, as ranges of `column`: "(column between :a0 and :b0 or ...)".
+QString bindRanges(QStringView column, const QList<int>& keys, Binds& binds);
+constexpr int kKeysPerCopy = 900;  // rows a server-side copy takes by key, well under the placeholder limit
 constexpr int kNotesPerRead = 500; // under the size from which the server turns a list into a table
 
 } // namespace dailysql

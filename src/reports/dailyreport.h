@@ -33,6 +33,7 @@ struct CashRow {
     double troco = 0;
     QVariant nfce;
 };
+Q_DECLARE_TYPEINFO(CashRow, Q_RELOCATABLE_TYPE);
 
 // A row of caixalojatmp: one printed movement.
 struct WorkRow {
@@ -43,9 +44,11 @@ struct WorkRow {
     double Debito = 0;
     double valorpgsaida = 0; // the amount, also in valor and valorsaida
     double troco = 0;
+    char amountFrom = 'C'; // the cash row's column of the amount: 'C' credit, 'D' debit, 'T' change
     // Amount counted in the totals: valorpgsaida of an entry, Debito of an exit.
     double amount() const { return source.es == u'S' ? Debito : valorpgsaida; }
 };
+Q_DECLARE_TYPEINFO(WorkRow, Q_RELOCATABLE_TYPE);
 
 // The cash rows a report reads and how it copies them into the work table.
 enum class DailyForm {
@@ -139,6 +142,7 @@ public:
 
     static QString kindLabel(const QString& especie, const QString& es, DailyForm form);
     static QList<WorkRow> rulesFor(const CashRow& row, DailyForm form);
+    static void appendRules(const CashRow& row, DailyForm form, QList<WorkRow>& out);
 
     static QString pendingFiscalMessage();
     static QString noShiftMessage() { return QStringLiteral("Turmo Não foi Selecionado, Por Favor Selecione !!!"); }
@@ -188,7 +192,9 @@ private:
     int productsSection(int line, const Sections& at);
     QSqlQuery itemsQuery(const Sections& at);
     QList<SoldItem> readItems(const Sections& at);
-    void storeItems(const QList<SoldItem>& items);
+    void storeItems(const QList<SoldItem>& items, DailyForm form);
+    bool copyItems(const QList<SoldItem>& items, DailyForm form);
+    void insertItems(const QList<SoldItem>& items);
     void setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift);
     int itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& discounts);
     void itemLine(int line, const SoldItem& item, DailyForm form);

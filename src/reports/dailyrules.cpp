@@ -111,6 +111,13 @@ QString noteOf(const CashRow& r, DailyForm form)
 
 QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
 {
+    QList<WorkRow> out;
+    appendRules(r, form, out);
+    return out;
+}
+
+void DailyResultsReport::appendRules(const CashRow& r, DailyForm form, QList<WorkRow>& out)
+{
     const bool nc = r.NFCancelada == u"N"_s;
     const Facts facts{r,
                       form,
@@ -119,7 +126,6 @@ QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
                       r.Debito != 0 && r.es == u"S"_s && r.Tipo == u"DEBITO"_s && nc,
                       r.Credito != 0 && r.es == u"E"_s && r.Tipo == u"CREDITO"_s && nc};
     const QString note = noteOf(r, form);
-    QList<WorkRow> out;
     for (int n : ruleOrder(form)) {
         const FillRule& rule = fillRule(n);
         if (!rule.takes(facts))
@@ -131,10 +137,10 @@ QList<WorkRow> DailyResultsReport::rulesFor(const CashRow& r, DailyForm form)
         w.troco = r.troco;
         const double amount = rule.amount == 'D' ? r.Debito : rule.amount == 'T' ? r.troco : r.Credito;
         (rule.amount == 'D' ? w.Debito : w.Credito) = amount;
+        w.amountFrom = rule.amount;
         w.valorpgsaida = amount;
-        out.append(w);
+        out.append(std::move(w));
     }
-    return out;
 }
 
 QString DailyResultsReport::kindLabel(const QString& e, const QString& es, DailyForm form)
@@ -147,13 +153,59 @@ void DailyResultsReport::emptyWorkTable()
     m_db.exec(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
 }
 
-QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
+namespace {
+
+// Whether the server can copy the work rows from their cash rows: at most one work row per cash
+// row, in the cash rows' order, written with the row's own kind or as PIX from its credit.
+bool copiedByKey(const QList<WorkRow>& work)
 {
-    QList<WorkRow> work;
-    for (const CashRow& r : rows)
-        work += rulesFor(r, form);
-    DbConnection& db = m_db;
-    const QString user = m_dm.LoggedUser();
+    bool first = true;
+    int last = 0;
+    for (const WorkRow& w : work) {
+        if (!first && w.source.controle <= last)
+            return false;
+        first = false;
+        last = w.source.controle;
+        if (w.especie != w.source.especie && (w.especie != u"PIX"_s || w.amountFrom != 'C'))
+            return false;
+    }
+    return true;
+}
+
+// The rows are copied on the server, few keys bound instead of every value of every row.
+// Returns false when fewer rows were copied than read (one was deleted meanwhile).
+bool copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, const QString& user)
+{
+    qsizetype copied = 0;
+    const QString& note =
+        form == DailyForm::A || form == DailyForm::Shift ? dailysql::kWorkNoteNumberAndNote : dailysql::kWorkNoteNfce;
+    for (qsizetype from = 0; from < work.size(); from += dailysql::kKeysPerCopy) {
+        const qsizetype to = std::min<qsizetype>(work.size(), from + dailysql::kKeysPerCopy);
+        QList<int> keys;
+        QVariantList debits, changes, pix;
+        keys.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            const WorkRow& w = work.at(i);
+            keys.append(w.source.controle);
+            if (w.amountFrom == 'D')
+                debits.append(w.source.controle);
+            else if (w.amountFrom == 'T')
+                changes.append(w.source.controle);
+            else if (w.especie != w.source.especie)
+                pix.append(w.source.controle);
+        }
+        Binds binds{{u":usuario"_s, user}};
+        const QString sql = dailysql::kSqlCopyWork.arg(
+            note, dailysql::bindRanges(u"c.Controle", keys, binds), dailysql::bindList(u"d", debits, binds),
+            dailysql::bindList(u"t", changes, binds), dailysql::bindList(u"p", pix, binds));
+        copied += db.query(u"caixalojatmp"_s, sql, binds).numRowsAffected();
+    }
+    return copied == work.size();
+}
+
+// Every value of every row bound: the rows the server cannot copy by key.
+void insertWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString& user)
+{
     QList<QVariantList> values;
     values.reserve(work.size());
     for (const WorkRow& w : work) {
@@ -184,9 +236,28 @@ QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, Dai
                        s.troco,
                        s.NomeFuncionario});
     }
+    db.insertRows(u"caixalojatmp"_s, dailysql::kSqlInsertWork, values);
+}
+
+} // namespace
+
+QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
+{
+    QList<WorkRow> work;
+    work.reserve(rows.size());
+    for (const CashRow& r : rows)
+        appendRules(r, form, work);
+    DbConnection& db = m_db;
+    const QString user = m_dm.LoggedUser();
+    const bool byKey = copiedByKey(work);
     db.transaction(u"caixalojatmp"_s, [&] {
         db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
-        db.insertRows(u"caixalojatmp"_s, dailysql::kSqlInsertWork, values);
+        // A row deleted since it was read is not copied: the rows are then written as read.
+        if (!byKey || !copyWorkRows(db, work, form, user)) {
+            if (byKey)
+                db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
+            insertWorkRows(db, work, user);
+        }
     });
     return work;
 }

@@ -6,6 +6,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace dailysql;
 
@@ -48,6 +51,7 @@ struct DailyResultsReport::SoldItem {
     QString note, produto, unidade, code, grupo;
     QVariant noteNumber, data, codigoProduto, funcionario, nome;
     double qt = 0, preco = 0, cheio = 0, desconto = 0, grupoCode = 99999, workPrice = 0, total = 0;
+    int contador = 0;
     bool kg = false;
 };
 
@@ -90,7 +94,7 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
                                                       : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
     const QList<SoldItem> items = readItems(at);
-    storeItems(items);
+    storeItems(items, at.form);
     double itemDiscounts = 0;
     L = itemLines(line, items, at.form, itemDiscounts);
     if (isOn(m_dm.settings().RELATORIOPRODUTOGRUPO))
@@ -119,15 +123,17 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
     QSqlQuery q = itemsQuery(at);
     const QSqlRecord rec = q.record();
     const auto col = [&](const char* name) { return rec.indexOf(QLatin1StringView(name)); };
-    const int cNota = col("Codigonota"), cProduto = col("Produto"), cUnidade = col("unidade"), cQt = col("Qt"),
-              cPreco = col("Preco"), cCheio = col("precocheio"), cDesconto = col("desconto"),
-              cPagamento = col("pagamento"), cData = col("Data"), cCodProduto = col("Codigoproduto"),
-              cFunc = col("CodigoFuncionario"), cNome = col("nomefunciionario"), cGrupoCode = col("CodigoGrupo"),
-              cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
+    const int cContador = col("Contador"), cNota = col("Codigonota"), cProduto = col("Produto"),
+              cUnidade = col("unidade"), cQt = col("Qt"), cPreco = col("Preco"), cCheio = col("precocheio"),
+              cDesconto = col("desconto"), cPagamento = col("pagamento"), cData = col("Data"),
+              cCodProduto = col("Codigoproduto"), cFunc = col("CodigoFuncionario"), cNome = col("nomefunciionario"),
+              cGrupoCode = col("CodigoGrupo"), cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
     const auto value = [&](int column) { return column < 0 ? QVariant() : q.value(column); };
     QList<SoldItem> list;
+    list.reserve(std::max(0, q.size()));
     while (q.next()) {
         SoldItem it;
+        it.contador = value(cContador).toInt();
         it.noteNumber = value(cNota);
         it.note = noteText(it.noteNumber);
         it.produto = value(cProduto).toString();
@@ -152,7 +158,7 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
             if (it.grupo.isEmpty())
                 it.grupo = value(cGrupoCadastro).toString();
         }
-        list.append(it);
+        list.append(std::move(it));
     }
     if (at.form == DailyForm::N)
         setPaymentCodes(list, at.shift);
@@ -171,17 +177,77 @@ void DailyResultsReport::setPaymentCodes(QList<SoldItem>& items, const ShiftWind
             it.code = paymentCode(payments.value(it.noteNumber.toDouble()));
 }
 
-void DailyResultsReport::storeItems(const QList<SoldItem>& items)
+namespace {
+
+// Whether the server writes the item's note and product as the report does: a whole note
+// number, a name cut at a whole character.
+bool copiedAsRead(const QVariant& note, const QString& produto)
+{
+    if (!note.isNull()) {
+        const double n = note.toDouble();
+        if (n != std::floor(n) || std::fabs(n) >= 1e15 || std::signbit(n))
+            return false;
+    }
+    const QString cut = produto.left(10);
+    return std::none_of(cut.cbegin(), cut.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+} // namespace
+
+void DailyResultsReport::storeItems(const QList<SoldItem>& items, DailyForm form)
+{
+    bool byKey = true;
+    for (qsizetype i = 0; byKey && i < items.size(); ++i)
+        byKey = (i == 0 || items.at(i).contador > items.at(i - 1).contador) &&
+                copiedAsRead(items.at(i).noteNumber, items.at(i).produto);
+    m_db.transaction(u"itenssaidatempgrupo"_s, [&] {
+        m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
+        // A row deleted since it was read is not copied: the items are then written as read.
+        if (!byKey || !copyItems(items, form)) {
+            if (byKey)
+                m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
+            insertItems(items);
+        }
+    });
+}
+
+// The items copied on the server, few keys bound instead of every value of every item.
+bool DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
+{
+    qsizetype copied = 0;
+    static const QStringList codes = {u"DH"_s, u"CD"_s, u"CR"_s, u"PX"_s, u"CH"_s};
+    for (qsizetype from = 0; from < items.size(); from += kKeysPerCopy) {
+        const qsizetype to = std::min<qsizetype>(items.size(), from + kKeysPerCopy);
+        QList<int> keys;
+        QVariantList kg;
+        QList<QVariantList> paid(codes.size());
+        keys.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            const SoldItem& it = items.at(i);
+            keys.append(it.contador);
+            if (it.kg)
+                kg.append(it.contador);
+            if (const qsizetype c = codes.indexOf(it.code); c >= 0)
+                paid[c].append(it.contador);
+        }
+        Binds binds;
+        const QString sql = kSqlCopyItems.arg(
+            bindRanges(u"i.Contador", keys, binds), bindList(u"g", kg, binds), bindList(u"dh", paid[0], binds),
+            bindList(u"cd", paid[1], binds), bindList(u"cr", paid[2], binds), bindList(u"px", paid[3], binds),
+            bindList(u"ch", paid[4], binds), form == DailyForm::A ? u"i.nomefunciionario"_s : u"null"_s);
+        copied += m_db.query(u"itenssaidatempgrupo"_s, sql, binds).numRowsAffected();
+    }
+    return copied == items.size();
+}
+
+void DailyResultsReport::insertItems(const QList<SoldItem>& items)
 {
     QList<QVariantList> values;
     values.reserve(items.size());
     for (const SoldItem& it : items)
         values.append({it.note, it.data, it.codigoProduto, it.produto.left(10), it.code, it.grupo, it.grupoCode,
                        it.funcionario, it.workPrice, it.qt, it.total, it.nome});
-    m_db.transaction(u"itenssaidatempgrupo"_s, [&] {
-        m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
-        m_db.insertRows(u"itenssaidatempgrupo"_s, kSqlInsertItem, values);
-    });
+    m_db.insertRows(u"itenssaidatempgrupo"_s, kSqlInsertItem, values);
 }
 
 // The item lines and their sums; returns where the next section starts.
@@ -238,15 +304,18 @@ int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, doub
     const bool diversos = form == DailyForm::A || form == DailyForm::Shift;
     double sum = 0;
     QSqlQuery q = m_db.query(u"MyItensSaida"_s, kSqlGroups);
+    const QSqlRecord rec = q.record();
+    const int cGrupo = rec.indexOf(u"grupo"_s), cTotalgrupo = rec.indexOf(u"totalgrupo"_s),
+              cCodigogrupo = rec.indexOf(u"codigogrupo"_s), cTotalQ = rec.indexOf(u"totalQ"_s);
     while (q.next()) {
-        const QString grupo = q.value(u"grupo"_s).toString();
-        const double total = q.value(u"totalgrupo"_s).toDouble();
+        const QString grupo = q.value(cGrupo).toString();
+        const double total = q.value(cTotalgrupo).toDouble();
         if (diversos && grupo.isEmpty()) {
             m_printer.ImpF(line, 6, u"GRUPO DIVERSOS"_s, kBold);
         } else {
-            m_printer.ImpNumero(line, 1, q.value(u"codigogrupo"_s).toDouble(), u"####"_s, kBold);
+            m_printer.ImpNumero(line, 1, q.value(cCodigogrupo).toDouble(), u"####"_s, kBold);
             m_printer.ImpF(line, 6, grupo.left(30), kBold);
-            m_printer.ImpNumero(line, 40, q.value(u"totalQ"_s).toDouble(), u"0.00"_s, kBold);
+            m_printer.ImpNumero(line, 40, q.value(cTotalQ).toDouble(), u"0.00"_s, kBold);
         }
         m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
         sum += total;
@@ -279,11 +348,14 @@ int DailyResultsReport::sellersSection(int L, const Sections& at)
     int line = sectionFrame(L, u"Relatorio Totalizador de Vendas Por Vendedor"_s,
                             u"Codigo Nome do Vendedor                             Total"_s, at.ruleLength);
     QSqlQuery q = sellersQuery(at);
+    const QSqlRecord rec = q.record();
+    const int cTotal = rec.indexOf(u"total"_s), cCodigofuncionario = rec.indexOf(u"codigofuncionario"_s),
+              cNomefuncionario = rec.indexOf(u"nomefuncionario"_s);
     double sum = 0;
     while (q.next()) {
-        const double total = q.value(u"total"_s).toDouble();
-        m_printer.ImpNumero(line, 1, q.value(u"codigofuncionario"_s).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 8, q.value(u"nomefuncionario"_s).toString().left(37), kBold);
+        const double total = q.value(cTotal).toDouble();
+        m_printer.ImpNumero(line, 1, q.value(cCodigofuncionario).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, q.value(cNomefuncionario).toString().left(37), kBold);
         m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
         sum += total;
         ++line;
@@ -298,14 +370,18 @@ int DailyResultsReport::entriesSection(int L, const Sections& at)
     int line = sectionFrame(L, u"Relatorio Geral de Entrada Produtos"_s,
                             u"Func. Cont. Cod. Descricao                  Qtd.   Unit.  Total"_s, at.ruleLength);
     QSqlQuery q = m_db.query(u"MyEntrada"_s, kSqlEntries, {{u":Mturno"_s, at.shift.controle}, {u":data"_s, at.day}});
+    const QSqlRecord rec = q.record();
+    const int cQt = rec.indexOf(u"Qt"_s), cPreco = rec.indexOf(u"Preco"_s), cUsuario = rec.indexOf(u"usuario"_s),
+              cCodigonota = rec.indexOf(u"Codigonota"_s), cCodigoproduto = rec.indexOf(u"Codigoproduto"_s),
+              cProduto = rec.indexOf(u"Produto"_s);
     double sum = 0;
     while (q.next()) {
-        const double qt = q.value(u"Qt"_s).toDouble();
-        const double preco = q.value(u"Preco"_s).toDouble();
-        m_printer.ImpF(line, 1, q.value(u"usuario"_s).toString().left(3), kBold);
-        m_printer.ImpF(line, 6, noteText(q.value(u"Codigonota"_s)).left(5), kBold);
-        m_printer.ImpNumero(line, 12, q.value(u"Codigoproduto"_s).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 17, q.value(u"Produto"_s).toString().left(26), kBold);
+        const double qt = q.value(cQt).toDouble();
+        const double preco = q.value(cPreco).toDouble();
+        m_printer.ImpF(line, 1, q.value(cUsuario).toString().left(3), kBold);
+        m_printer.ImpF(line, 6, noteText(q.value(cCodigonota)).left(5), kBold);
+        m_printer.ImpNumero(line, 12, q.value(cCodigoproduto).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 17, q.value(cProduto).toString().left(26), kBold);
         m_printer.ImpNumero(line, 45, qt, u"0.00"_s, kBold);
         m_printer.ImpNumero(line, 50, preco, u"##0.00"_s, kBold);
         m_printer.ImpNumero(line, 58, qt * preco, u"##0.00"_s, kBold);
@@ -342,14 +418,17 @@ int DailyResultsReport::crediarioReceivedSection(int L, const Sections& at)
                                                                         ? u" and (ifnull(tiponotafiscal,0)<>55)"_s
                                                                         : QString());
     QSqlQuery q = m_db.query(u"tbreceberpagodia"_s, sql, {{u":Datai"_s, at.day}, {u":Mturno"_s, at.shift.controle}});
+    const QSqlRecord rec = q.record();
+    const int cTotalpg = rec.indexOf(u"totalpg"_s), cCodigocliente = rec.indexOf(u"codigocliente"_s),
+              cNome = rec.indexOf(u"nome"_s), cCodigonota = rec.indexOf(u"codigonota"_s);
     if (!q.next())
         return closeSection(line);
     double sum = 0;
     do {
-        const double pago = q.value(u"totalpg"_s).toDouble();
-        m_printer.ImpNumero(line, 1, q.value(u"codigocliente"_s).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 8, q.value(u"nome"_s).toString().left(30), kBold);
-        m_printer.ImpF(line, 42, q.value(u"codigonota"_s).toString(), kBold);
+        const double pago = q.value(cTotalpg).toDouble();
+        m_printer.ImpNumero(line, 1, q.value(cCodigocliente).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, q.value(cNome).toString().left(30), kBold);
+        m_printer.ImpF(line, 42, q.value(cCodigonota).toString(), kBold);
         m_printer.ImpNumero(line, 50, pago, u"#,##0.00"_s, kBold);
         sum += pago;
         ++line;

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void shouldNeverPrintAReportHalfReadAfterALoss_data();
     void shouldNeverPrintAReportHalfReadAfterALoss();
     void shouldFailWithoutHandingOnAnOldReport();
+    void shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data();
+    void shouldPrintTheRowsItReadWhenOneGoesMeanwhile();
     void shouldSayWhyNoReportIsMade_data();
     void shouldSayWhyNoReportIsMade();
     void shouldPrintTheLargestAmountsWhole_data();
@@ -574,6 +576,61 @@ void TestDailyReport::shouldNeverPrintAReportHalfReadAfterALoss()
         m_messages.messages.clear();
     }
     QVERIFY(retried > 0);
+}
+
+void TestDailyReport::shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data()
+{
+    shouldNeverPrintAReportHalfReadAfterALoss_data();
+}
+
+void TestDailyReport::shouldPrintTheRowsItReadWhenOneGoesMeanwhile()
+{
+    QFETCH(QByteArray, form);
+    QFETCH(QString, kind);
+    const auto make = [&](std::function<void(int)> hook) {
+        auto dm = makeDm({}, "FILTRORELATORIOFISCAL=" + form + "\n");
+        ReportPrinter printer;
+        printer.setMessageSink(&m_messages);
+        DailyResultsReport report(*dm, printer);
+        dm->MyConnection1().setBeforeStatementHook(std::move(hook));
+        const DailyReportResult r = kind == u"resumido"_s          ? report.summarizedGeneral(kDay, u"TARDE"_s)
+                                    : kind == u"turno-detalhado"_s ? report.detailedShift(kDay, u"TARDE"_s)
+                                                                   : report.detailedGeneral(kDay, u"TARDE"_s);
+        return r.printed ? r.text : QByteArray();
+    };
+    const QString db = m_db.name();
+    // two statements each: the test connection runs one at a time
+    const auto run = [&](const QString& a, const QString& b) {
+        const QString e = m_db.exec(a.arg(db));
+        return e.isEmpty() ? m_db.exec(b.arg(db)) : e;
+    };
+    const auto sale = [&](bool present) {
+        return present ? run(u"INSERT INTO `%1`.caixa SELECT * FROM `%1`.venda_guardada"_s,
+                             u"INSERT INTO `%1`.itenssaida SELECT * FROM `%1`.itens_guardados"_s)
+                       : run(u"DELETE FROM `%1`.caixa WHERE Controle = 2"_s,
+                             u"DELETE FROM `%1`.itenssaida WHERE Codigonota = 1001"_s);
+    };
+    QCOMPARE(run(u"CREATE TABLE `%1`.venda_guardada AS SELECT * FROM `%1`.caixa WHERE Controle = 2"_s,
+                 u"CREATE TABLE `%1`.itens_guardados AS SELECT * FROM `%1`.itenssaida WHERE Codigonota = 1001"_s),
+             QString());
+    // given the report with the sale of note 1001 and the report without it
+    int statements = 0;
+    const QByteArray with = make([&](int n) { statements = n; });
+    QCOMPARE(sale(false), QString());
+    const QByteArray without = make({});
+    QCOMPARE(sale(true), QString());
+    QVERIFY(!with.isEmpty() && with != without);
+    // when the sale is deleted by another workstation before each statement in turn
+    for (int n = 1; n <= statements; ++n) {
+        const QByteArray text = make([&](int at) {
+            if (at == n)
+                QCOMPARE(sale(false), QString());
+        });
+        QCOMPARE(sale(true), QString());
+        // then the report holds the sale as it read it, or not at all: never a mix
+        QVERIFY2(text == with || text == without, qPrintable(u"exclusão antes da instrução %1"_s.arg(n)));
+    }
+    QCOMPARE(m_db.exec(u"DROP TABLE `%1`.venda_guardada, `%1`.itens_guardados"_s.arg(db)), QString());
 }
 
 void TestDailyReport::shouldSayWhyNoReportIsMade_data()
