@@ -270,6 +270,7 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
         {"diario (detalhado)", {"diario", "--data", "2025-12-19", "--turno", "MANHA"}, false, "diario", 2},
+        {"diario (detalhado, filtro A)", {"diario", "--data", "2025-12-19", "--turno", "MANHA"}, true, "diario-A", 2},
         {"diario --tipo resumido",
          {"diario", "--data", "2025-12-19", "--turno", "MANHA", "--tipo", "resumido"},
          false,

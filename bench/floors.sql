@@ -16,6 +16,15 @@ select * from receber where dataquitacao = '2025-12-19' and turno = '1' and nfca
 select * from itensnota where data = '2025-12-19' and turno = '1' and nfcancelada = 'N';
 select * from saida where data = '2025-12-19' and turno = '1' and desconto <> 0 and nfce is null;
 
+-- [diario-A]
+-- Detailed report with the fiscal filter A: as the detailed report, with the whole day's items.
+select * from caixa where data = '2025-12-19' and hora >= '06:00' and hora < '14:00' order by Controle;
+select * from itenssaida where data = '2025-12-19' and nfcancelada = 'N' order by Contador;
+select * from receber where dataemissao = '2025-12-19' and nfcancelada = 'N' and dataquitacao is null;
+select * from receber where dataquitacao = '2025-12-19' and turno = '1' and nfcancelada = 'N';
+select * from itensnota where data = '2025-12-19' and turno = '1' and nfcancelada = 'N';
+select * from saida where data = '2025-12-19' and turno = '1' and desconto <> 0 and nfce is null;
+
 -- [diario-resumido]
 -- Summarized general report: the whole day's cash rows, the shift's sales discounts and the
 -- instalments written that day.

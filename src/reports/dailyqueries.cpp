@@ -70,9 +70,10 @@ const QString kFirstPaymentSameDay =
     ":DiaF) group by nota, c.data) f on cp.Controle = f.primeiro) pg on pg.nota = i.Codigonota and pg.data = "
     "i.Data"_s;
 const QString kGroupOfItem = u"left join grupo g on g.codigogrupo = i.CodigoGrupo"_s;
-// The unit of the first product row of the code.
+// The unit of the first product row of the code. The code is taken from the grouped rows, which
+// the server can then look up by key for each item (from the product row it scans them all).
 const QString kUnitOfItem =
-    u"left join (select p.codigoproduto, p.un from produto p join (select codigoproduto, min(controle) as primeiro "
+    u"left join (select f.codigoproduto, p.un from produto p join (select codigoproduto, min(controle) as primeiro "
     "from produto group by codigoproduto) f on p.controle = f.primeiro) pu on pu.codigoproduto = i.Codigoproduto"_s;
 
 // The columns of a sold item the products section reads.
