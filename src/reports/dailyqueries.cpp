@@ -60,8 +60,9 @@ const QString kItemWindow =
     ":Datai and concat(cast(i.data as char(10)),' ',left(i.hora, 5)) <= :Dataf"_s;
 const QString kPaymentsOfDays =
     u"select CodigoNota + 0, Controle, especie from caixa where (data >= :DiaI) and (data <= :DiaF)"_s;
-// %1: the notes' placeholders.
-const QString kPaymentsOfNotes = u"select CodigoNota + 0, Controle, especie from caixa where CodigoNota in (%1)"_s;
+// %1: the notes' placeholders. The rows of the window's days are read already, by date.
+const QString kPaymentsOfNotes = u"select CodigoNota + 0, Controle, especie from caixa where CodigoNota in (%1) and "
+                                 "(data is null or data < :DiaI or data > :DiaF)"_s;
 // The shift reports and form A: the first cash row per note number and day, the item's own day,
 // never the change fund; %1: more conditions on the rows.
 const QString kFirstPaymentSameDay =
@@ -380,7 +381,7 @@ QHash<double, QString> DailyResultsReport::firstPayments(const QList<QVariant>& 
     for (qsizetype from = 0; from < texts.size(); from += kNotesPerRead) {
         const qsizetype count = std::min<qsizetype>(kNotesPerRead, texts.size() - from);
         QStringList names;
-        Binds binds;
+        Binds binds{{u":DiaI"_s, shift.startDay}, {u":DiaF"_s, shift.endDay}};
         for (qsizetype k = 0; k < count; ++k) {
             names << u":n%1"_s.arg(k);
             binds.append({names.last(), texts.at(from + k)});

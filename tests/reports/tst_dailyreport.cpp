@@ -67,6 +67,7 @@ private Q_SLOTS:
     void shouldNeverPrintAReportHalfReadAfterALoss_data();
     void shouldNeverPrintAReportHalfReadAfterALoss();
     void shouldFailWithoutHandingOnAnOldReport();
+    void shouldPayEachItemByItsNotesFirstCashRowOfAnyDay();
     void shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data();
     void shouldPrintTheRowsItReadWhenOneGoesMeanwhile();
     void shouldSayWhyNoReportIsMade_data();
@@ -576,6 +577,42 @@ void TestDailyReport::shouldNeverPrintAReportHalfReadAfterALoss()
         m_messages.messages.clear();
     }
     QVERIFY(retried > 0);
+}
+
+void TestDailyReport::shouldPayEachItemByItsNotesFirstCashRowOfAnyDay()
+{
+    // given an item of the day whose note was first paid by cheque the day before, then in cash,
+    // and an item whose note's only cash row has no date
+    const QString db = m_db.name();
+    QCOMPARE(
+        m_db.exec(u"INSERT INTO `%1`.caixa (Controle, Data, Hora, CodigoNota, especie, es, Tipo, Credito, Debito, "
+                  "valor, troco, NFCancelada, Descricao) VALUES "
+                  "(9101, '2026-03-04', '10:00:00', '9100', 'CHEQUE', 'E', 'CREDITO', 10, 0, 10, 0, 'N', 'VENDA'), "
+                  "(9102, '2026-03-05', '14:00:00', '9100', 'DINHEIRO', 'E', 'CREDITO', 10, 0, 10, 0, 'N', 'VENDA'), "
+                  "(9103, NULL, NULL, '9200', 'CARTAO DEBITO', 'E', 'CREDITO', 20, 0, 20, 0, 'N', 'VENDA')"_s.arg(db)),
+        QString());
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.itenssaida (Contador, Codigonota, Data, hora, Codigoproduto, Produto, Qt, "
+                       "Preco, NFCancelada) VALUES (9100, 9100, '2026-03-05', '14:00', 201, 'MEIA', 1, 10, 'N'), "
+                       "(9200, 9200, '2026-03-05', '14:10', 201, 'MEIA', 1, 20, 'N')"_s.arg(db)),
+             QString());
+    auto dm = makeDm("RELATORIOPRODUTOSVENDIDOS=S\n", "FILTRORELATORIOFISCAL=N\n");
+    ReportPrinter printer;
+    printer.setMessageSink(&m_messages);
+
+    // when the detailed report is made
+    QVERIFY(DailyResultsReport(*dm, printer).detailedGeneral(kDay, u"TARDE"_s).printed);
+
+    // then each item takes the kind of its note's first cash row, whatever its day
+    const QString cheque = dm->MyConnection1()
+                               .scalar(u"t"_s, u"select especie from itenssaidatempgrupo where codigonota = '9100'"_s)
+                               .toString();
+    const QString debit = dm->MyConnection1()
+                              .scalar(u"t"_s, u"select especie from itenssaidatempgrupo where codigonota = '9200'"_s)
+                              .toString();
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.caixa WHERE Controle IN (9101, 9102, 9103)"_s.arg(db)), QString());
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.itenssaida WHERE Contador IN (9100, 9200)"_s.arg(db)), QString());
+    QCOMPARE(cheque, u"CH"_s);
+    QCOMPARE(debit, u"CD"_s);
 }
 
 void TestDailyReport::shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data()
