@@ -191,8 +191,30 @@ QVariant PrivateServer::scalar(const QString& sql)
     return q.value(0);
 }
 
+namespace {
+
+// The state letter of /proc/<pid>/stat ('T' once stopped).
+char processState(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end >= 0 && end + 2 < text.size() ? text.at(end + 2) : '?';
+}
+
+} // namespace
+
 void PrivateServer::freeze(bool frozen)
 {
-    if (m_server && m_server->processId() > 0)
-        ::kill(pid_t(m_server->processId()), frozen ? SIGSTOP : SIGCONT);
+    if (!m_server || m_server->processId() <= 0)
+        return;
+    const qint64 pid = m_server->processId();
+    ::kill(pid_t(pid), frozen ? SIGSTOP : SIGCONT);
+    // The signal is delivered asynchronously: on a busy machine the server could still answer
+    // the next statements. Return only once it has stopped.
+    QDeadlineTimer deadline(5000);
+    while (frozen && processState(pid) != 'T' && !deadline.hasExpired())
+        QThread::msleep(5);
 }
