@@ -111,18 +111,7 @@ AuditRow rowFrom(const QSqlQuery& q)
 // one are the same: the table stores both as '').
 QByteArray content(const AuditRow& r)
 {
-    const QStringList fields = {QString::number(r.id),
-                                r.when,
-                                r.workstation,
-                                r.user,
-                                r.action,
-                                r.table,
-                                r.key,
-                                r.before,
-                                r.after,
-                                r.reason,
-                                r.approver};
-    return fields.join(QChar(0x1f)).toUtf8();
+    return r.fields().join(QChar(0x1f)).toUtf8();
 }
 
 QString csvField(const QString& s)
@@ -133,6 +122,11 @@ QString csvField(const QString& s)
 }
 
 } // namespace
+
+QStringList AuditRow::fields() const
+{
+    return {QString::number(id), when, workstation, user, action, table, key, before, after, reason, approver};
+}
 
 QJsonObject AuditRow::beforeJson() const
 {
@@ -383,19 +377,7 @@ QString AuditTrail::csv(const QList<AuditRow>& rows)
 {
     QString out = u"id;quando;estacao;usuario;acao;tabela;chave;antes;depois;motivo;aprovador;hashanterior;hash\r\n"_s;
     for (const AuditRow& r : rows) {
-        const QStringList f = {QString::number(r.id),
-                               r.when,
-                               r.workstation,
-                               r.user,
-                               r.action,
-                               r.table,
-                               r.key,
-                               r.before,
-                               r.after,
-                               r.reason,
-                               r.approver,
-                               r.prevHash,
-                               r.hash};
+        const QStringList f = r.fields() + QStringList{r.prevHash, r.hash};
         QStringList quoted;
         for (const QString& s : f)
             quoted << csvField(s);

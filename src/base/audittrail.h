@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -45,6 +46,8 @@ struct AuditRow {
     QString prevHash;
     QString hash;
 
+    // The row's own content, in the table's order (without the two hashes).
+    QStringList fields() const;
     QJsonObject beforeJson() const;
     QJsonObject afterJson() const;
 };

@@ -29,19 +29,7 @@ int auditoria(Context& c)
     QTextStream out(stdout);
     out << u"id\tquando\testacao\tusuario\tacao\ttabela\tchave\tantes\tdepois\tmotivo\taprovador\n"_s;
     for (const AuditRow& r : AuditTrail::rows(db, {de, ate, {}, {}, {}}))
-        out << QStringList{QString::number(r.id),
-                           r.when,
-                           r.workstation,
-                           r.user,
-                           r.action,
-                           r.table,
-                           r.key,
-                           r.before,
-                           r.after,
-                           r.reason,
-                           r.approver}
-                   .join(u'\t')
-            << u'\n';
+        out << r.fields().join(u'\t') << u'\n';
     out.flush();
     if (!verificar)
         return 0;

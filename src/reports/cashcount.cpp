@@ -16,42 +16,34 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Each kind's name (stored and shown) and key (for files), in kCountKinds order.
+struct KindText {
+    QString name;
+    QString key;
+};
+const std::array<KindText, kCountKinds.size()>& kindTexts()
+{
+    static const std::array<KindText, kCountKinds.size()> texts = {{{u"Dinheiro"_s, u"dinheiro"_s},
+                                                                    {u"Cheque"_s, u"cheque"_s},
+                                                                    {u"Cartão de Crédito"_s, u"credito"_s},
+                                                                    {u"Cartão de Débito"_s, u"debito"_s},
+                                                                    {u"PIX"_s, u"pix"_s},
+                                                                    {u"Crediário"_s, u"crediario"_s}}};
+    return texts;
+}
+
+} // namespace
+
 QString countKindName(CountKind kind)
 {
-    switch (kind) {
-    case CountKind::Cash:
-        return u"Dinheiro"_s;
-    case CountKind::Cheque:
-        return u"Cheque"_s;
-    case CountKind::Credit:
-        return u"Cartão de Crédito"_s;
-    case CountKind::Debit:
-        return u"Cartão de Débito"_s;
-    case CountKind::Pix:
-        return u"PIX"_s;
-    case CountKind::Crediario:
-        break;
-    }
-    return u"Crediário"_s;
+    return kindTexts().at(std::size_t(kind)).name;
 }
 
 QString countKindKey(CountKind kind)
 {
-    switch (kind) {
-    case CountKind::Cash:
-        return u"dinheiro"_s;
-    case CountKind::Cheque:
-        return u"cheque"_s;
-    case CountKind::Credit:
-        return u"credito"_s;
-    case CountKind::Debit:
-        return u"debito"_s;
-    case CountKind::Pix:
-        return u"pix"_s;
-    case CountKind::Crediario:
-        break;
-    }
-    return u"crediario"_s;
+    return kindTexts().at(std::size_t(kind)).key;
 }
 
 namespace {
