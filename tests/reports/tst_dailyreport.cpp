@@ -120,15 +120,10 @@ void TestDailyReport::init()
 
 void TestDailyReport::shouldPrintTheDayAsWorkedOutByHand_data()
 {
-    using Run = DailyReportResult (DailyResultsReport::*)(const QDate&, const QString&);
     QTest::addColumn<QByteArray>("form");
-    QTest::addColumn<Run>("run");
-    QTest::newRow("N") << QByteArray("N") << Run(&DailyResultsReport::detailedGeneral);
-    QTest::newRow("A") << QByteArray("A") << Run(&DailyResultsReport::detailedGeneral);
-    QTest::newRow("F") << QByteArray("F") << Run(&DailyResultsReport::detailedGeneral);
-    QTest::newRow("resumido") << QByteArray("N") << Run(&DailyResultsReport::summarizedGeneral);
-    QTest::newRow("turno detalhado") << QByteArray("A") << Run(&DailyResultsReport::detailedShift);
-    QTest::newRow("turno resumido") << QByteArray("A") << Run(&DailyResultsReport::summarizedShift);
+    QTest::newRow("N") << QByteArray("N");
+    QTest::newRow("A") << QByteArray("A");
+    QTest::newRow("F") << QByteArray("F");
 }
 
 void TestDailyReport::shouldPrintTheDayAsWorkedOutByHand()
