@@ -61,6 +61,8 @@ public:
     const QString& name() const { return m_name; }
     // Seconds a read or a write may wait for the server (from the next opening on).
     void setIoTimeout(int seconds) { m_ioTimeout = seconds; }
+    int ioTimeout() const { return m_ioTimeout; }
+    int connectTimeout() const { return m_timeout; }
     // Whether the last write unit failed while its COMMIT was on the way: its rows may be
     // stored or not, and the caller must not undo what the unit depended on. Cleared when the
     // next unit starts.

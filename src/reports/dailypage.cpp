@@ -20,18 +20,6 @@ constexpr int kBold = TextStyle::Bold;
 
 } // namespace
 
-DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer)
-    : DailyResultsReport(dm, printer, dm.MyConnection1())
-{
-}
-
-DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer, DbConnection& reads)
-    : m_dm(dm)
-    , m_printer(printer)
-    , m_db(reads)
-{
-}
-
 DailyForm DailyResultsReport::formSetting() const
 {
     const QString& setting = m_dm.settings().FILTRORELATORIOFISCAL;

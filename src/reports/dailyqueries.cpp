@@ -359,9 +359,9 @@ QStringList DailyResultsReport::shiftNames()
     return names;
 }
 
-QHash<double, QString> DailyResultsReport::firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift)
+QHash<double, QString> DailyResultsReport::firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift,
+                                                         DbConnection& db)
 {
-    DbConnection& db = m_db;
     QHash<double, std::pair<int, QString>> first; // note number -> its first row and kind
     const auto take = [&](QSqlQuery& q) {
         while (q.next()) {

@@ -31,6 +31,7 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
     }
     whole(result, [&] {
         const DailyForm form = formSetting();
+        readItemsAhead({day, *shift, form, 73});
         const QList<WorkRow> work = detailedRows(day, *shift, form);
         DailyTotals& t = result.totals;
         QList<ReceivableLine> crediario;
@@ -59,6 +60,11 @@ void DailyResultsReport::whole(DailyReportResult& result, const std::function<vo
         u"relatório do caixa"_s,
         [&] {
             result = {};
+            // The items read ahead belong to this run only.
+            struct Drop {
+                DailyResultsReport& report;
+                ~Drop() { report.dropItemsAhead(); }
+            } drop{*this};
             body();
         },
         [&] { m_printer.Descartar(); });
@@ -148,6 +154,7 @@ DailyReportResult DailyResultsReport::detailedShift(const QDate& day, const QStr
     if (m_dm.settings().FILTRORELATORIOFISCAL != u"A"_s)
         return result;
     whole(result, [&] {
+        readItemsAhead({day, *shift, DailyForm::Shift, 57});
         DailyTotals& t = result.totals;
         QList<WorkRow> listed;
         shiftTotals(t, day, *shift, &listed);

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSqlQuery;
@@ -103,6 +104,7 @@ public:
     // Reads (and fills its work tables) on `reads`: the command-line report reads where the
     // reports read; the windows read the local server, which has the last sale.
     DailyResultsReport(TDM& dm, ReportPrinter& printer, DbConnection& reads);
+    ~DailyResultsReport();
 
     // Advances with each cash row read.
     void setProgress(std::function<void(int)> progress) { m_progress = std::move(progress); }
@@ -190,12 +192,15 @@ private:
     int closeSection(int line);
     int printSections(int line, const Sections& at, const QList<ReceivableLine>& crediario, double crediarioTotal);
     int productsSection(int line, const Sections& at);
-    QSqlQuery itemsQuery(const Sections& at);
-    QList<SoldItem> readItems(const Sections& at);
+    QSqlQuery itemsQuery(const Sections& at, DbConnection& db);
+    QList<SoldItem> readItems(const Sections& at, DbConnection& db);
+    // Starts reading the products section's items beside the report, when it prints them.
+    void readItemsAhead(const Sections& at);
+    void dropItemsAhead();
     void storeItems(const QList<SoldItem>& items, DailyForm form);
     bool copyItems(const QList<SoldItem>& items, DailyForm form);
     void insertItems(const QList<SoldItem>& items);
-    void setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift);
+    void setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift, DbConnection& db);
     int itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& discounts);
     void itemLine(int line, const SoldItem& item, DailyForm form);
     int groupSection(int line, DailyForm form, int ruleLength, double discountsOfItems);
@@ -205,7 +210,7 @@ private:
     int crediarioEntriesSection(int line, const Sections& at, const QList<ReceivableLine>& crediario, double total);
     int crediarioReceivedSection(int line, const Sections& at);
     // The kind of the first cash row of each note number (form N's payment codes).
-    QHash<double, QString> firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift);
+    QHash<double, QString> firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift, DbConnection& db);
     double shiftTotals(DailyTotals& t, const QDate& day, const ShiftWindow& shift, QList<WorkRow>* listed);
     void finish(int lastSectionEnd, const QDate& day, DailyReportResult& result, bool withButton);
     void end(const QDate& day, DailyReportResult& result, bool withButton);
@@ -216,4 +221,6 @@ private:
     DbConnection& m_db;
     std::function<void(int)> m_progress;
     std::function<void(const QDate&, bool)> m_onPrinted;
+    struct ItemsAhead;
+    std::unique_ptr<ItemsAhead> m_itemsAhead;
 };

@@ -1,6 +1,7 @@
 #include "dailyqueries.h"
 #include "dailyreport.h"
 
+#include "base/sideread.h"
 #include "base/tdm.h"
 
 #include <QSqlQuery>
@@ -55,6 +56,43 @@ struct DailyResultsReport::SoldItem {
     bool kg = false;
 };
 
+struct DailyResultsReport::ItemsAhead {
+    ItemsAhead(const Sections& sections, const DbConnection& like, SideRead<QList<SoldItem>>::Read items)
+        : at(sections)
+        , read(like, std::move(items))
+    {
+    }
+    Sections at;
+    SideRead<QList<SoldItem>> read;
+};
+
+DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer)
+    : DailyResultsReport(dm, printer, dm.MyConnection1())
+{
+}
+
+DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer, DbConnection& reads)
+    : m_dm(dm)
+    , m_printer(printer)
+    , m_db(reads)
+{
+}
+
+DailyResultsReport::~DailyResultsReport() = default;
+
+void DailyResultsReport::dropItemsAhead()
+{
+    m_itemsAhead.reset();
+}
+
+void DailyResultsReport::readItemsAhead(const Sections& at)
+{
+    dropItemsAhead();
+    if (!isOn(m_dm.settings().RELATORIOPRODUTOSVENDIDOS))
+        return;
+    m_itemsAhead = std::make_unique<ItemsAhead>(at, m_db, [this, at](DbConnection& db) { return readItems(at, db); });
+}
+
 int DailyResultsReport::sectionFrame(int L, const QString& title, const QString& heading, int ruleLength)
 {
     return cashreport::sectionHead(m_printer, L, title, heading, ruleLength);
@@ -93,7 +131,12 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
                             : at.form == DailyForm::F ? u"Func Cont Cod. Descricao       Qtd.   Unit   Total  Desc"_s
                                                       : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
-    const QList<SoldItem> items = readItems(at);
+    QList<SoldItem> items;
+    if (m_itemsAhead && m_itemsAhead->at.form == at.form && m_itemsAhead->at.day == at.day)
+        items = m_itemsAhead->read.take(m_db);
+    else
+        items = readItems(at, m_db);
+    dropItemsAhead();
     storeItems(items, at.form);
     double itemDiscounts = 0;
     L = itemLines(line, items, at.form, itemDiscounts);
@@ -102,25 +145,25 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
     return L;
 }
 
-QSqlQuery DailyResultsReport::itemsQuery(const Sections& at)
+QSqlQuery DailyResultsReport::itemsQuery(const Sections& at, DbConnection& db)
 {
     const bool a = at.form == DailyForm::A;
     const bool noModel55 = m_dm.settings().NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
-    return a ? m_db.query(u"MySaida"_s,
-                          kSqlItemsA.arg(noModel55 ? u" and (ifnull(c.tiponotafiscal,0)<>55)"_s : QString(),
-                                         noModel55 ? u" and (ifnull(i.tiponotafiscal,0)<>55)"_s : QString()),
-                          {{u":DiaI"_s, at.day}, {u":DiaF"_s, at.day}})
-             : m_db.query(u"MySaida"_s,
-                          at.form == DailyForm::F       ? kSqlItemsF
-                          : at.form == DailyForm::Shift ? kSqlItemsShift
-                                                        : kSqlItemsN,
-                          at.shift.binds());
+    return a ? db.query(u"MySaida"_s,
+                        kSqlItemsA.arg(noModel55 ? u" and (ifnull(c.tiponotafiscal,0)<>55)"_s : QString(),
+                                       noModel55 ? u" and (ifnull(i.tiponotafiscal,0)<>55)"_s : QString()),
+                        {{u":DiaI"_s, at.day}, {u":DiaF"_s, at.day}})
+             : db.query(u"MySaida"_s,
+                        at.form == DailyForm::F       ? kSqlItemsF
+                        : at.form == DailyForm::Shift ? kSqlItemsShift
+                                                      : kSqlItemsN,
+                        at.shift.binds());
 }
 
-QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections& at)
+QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections& at, DbConnection& db)
 {
     const bool a = at.form == DailyForm::A;
-    QSqlQuery q = itemsQuery(at);
+    QSqlQuery q = itemsQuery(at, db);
     const QSqlRecord rec = q.record();
     const auto col = [&](const char* name) { return rec.indexOf(QLatin1StringView(name)); };
     const int cContador = col("Contador"), cNota = col("Codigonota"), cProduto = col("Produto"),
@@ -161,17 +204,17 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
         list.append(std::move(it));
     }
     if (at.form == DailyForm::N)
-        setPaymentCodes(list, at.shift);
+        setPaymentCodes(list, at.shift, db);
     return list;
 }
 
 // Form N reads its items' payments apart: the first cash row of each note.
-void DailyResultsReport::setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift)
+void DailyResultsReport::setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift, DbConnection& db)
 {
     QList<QVariant> notes;
     for (const SoldItem& it : items)
         notes.append(it.noteNumber);
-    const QHash<double, QString> payments = firstPayments(notes, shift);
+    const QHash<double, QString> payments = firstPayments(notes, shift, db);
     for (SoldItem& it : items)
         if (!it.noteNumber.isNull())
             it.code = paymentCode(payments.value(it.noteNumber.toDouble()));

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void shouldPrintTheDayAsWorkedOutByHand();
     void shouldPrintEveryReportAsWorkedOutByHand_data();
     void shouldPrintEveryReportAsWorkedOutByHand();
+    void shouldPrintTheSameWhenTheServerRefusesASecondConnection_data();
+    void shouldPrintTheSameWhenTheServerRefusesASecondConnection();
     void shouldStartEachSectionWhereTheLastEnded_data();
     void shouldStartEachSectionWhereTheLastEnded();
     void shouldPrintNothingForAnUnknownForm();
@@ -253,6 +255,54 @@ void TestDailyReport::shouldPrintEveryReportAsWorkedOutByHand()
     QCOMPARE(m_messages.texts(), QStringList());
     if (report == u"resumido"_s)
         QCOMPARE(result.report.TamanhoQteLinhas, 56);
+    const QByteArray actual = readFile(result.textFile);
+    const QByteArray expected = readFile(QStringLiteral(CAIXA_SOURCE_DIR "/tests/data/reports/") + file + u".txt"_s);
+    compareLines(actual, expected);
+    QCOMPARE(actual, expected);
+}
+
+void TestDailyReport::shouldPrintTheSameWhenTheServerRefusesASecondConnection_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("sections N") << u"secoes_N"_s << QByteArray("N") << u"detalhado"_s;
+    QTest::newRow("sections A") << u"secoes_A"_s << QByteArray("A") << u"detalhado"_s;
+    QTest::newRow("shift detailed") << u"turno_detalhado"_s << QByteArray("A") << u"turno-detalhado"_s;
+}
+
+void TestDailyReport::shouldPrintTheSameWhenTheServerRefusesASecondConnection()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, form);
+    QFETCH(QString, report);
+    // given a store's account that may hold a single connection: the items cannot be read
+    // beside the report
+    const QString n = m_db.name();
+    for (const QString& sql : {u"DROP USER IF EXISTS 'umaconexao'@'127.0.0.1'"_s,
+                               u"CREATE USER 'umaconexao'@'127.0.0.1' IDENTIFIED BY 'x1' WITH MAX_USER_CONNECTIONS 1"_s,
+                               u"GRANT ALL ON `%1`.* TO 'umaconexao'@'127.0.0.1'"_s})
+        QCOMPARE(m_db.exec(sql.arg(n)), QString());
+    const auto dropUser = qScopeGuard([&] { m_db.exec(u"DROP USER IF EXISTS 'umaconexao'@'127.0.0.1'"_s); });
+    const QByteArray on = "RELATORIOPRODUTOSVENDIDOS=S\nRELATORIOPRODUTOGRUPO=S\nRELATORIOVENDASVENDEDOR=S\n"
+                          "ENTRADAPRODUTOS=S\nRELATORIORECEBERENTRADADIA=S\nRELATORIORECEBERNODIA=S\n";
+    AdminSettings settings = settingsOn(m_db, "[GERAL]\n" + on + "TEMPCAIXA=" + m_dir.path().toUtf8() +
+                                                  "\n[LOCAL]\nFILTRORELATORIOFISCAL=" + form + "\n");
+    settings.local.USUARIO = u"umaconexao"_s;
+    settings.local.SENHA = u"x1"_s;
+    auto dm = startDataModule(settings, m_clock, m_messages);
+    QVERIFY(dm);
+
+    // when the report is made
+    ReportPrinter printer;
+    printer.setMessageSink(&m_messages);
+    DailyResultsReport daily(*dm, printer);
+    const DailyReportResult result = report == u"turno-detalhado"_s ? daily.detailedShift(kDay, u"TARDE"_s)
+                                                                    : daily.detailedGeneral(kDay, u"TARDE"_s);
+
+    // then it reads them on its own connection, and the page is the one worked out by hand
+    QVERIFY(result.printed);
+    QCOMPARE(m_messages.texts(), QStringList());
     const QByteArray actual = readFile(result.textFile);
     const QByteArray expected = readFile(QStringLiteral(CAIXA_SOURCE_DIR "/tests/data/reports/") + file + u".txt"_s);
     compareLines(actual, expected);
