@@ -321,10 +321,10 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
     return rows;
 }
 
-double DailyResultsReport::discounts(const QDate& day, int turno, const QString& sql)
+double DailyResultsReport::discounts(const QDate& day, int turno, const QString& sql, DbConnection& db)
 {
     double sum = 0;
-    QSqlQuery q = m_db.query(u"MyDesconto"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, turno}});
+    QSqlQuery q = db.query(u"MyDesconto"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}, {u":Mturno"_s, turno}});
     const QSqlRecord rec = q.record();
     const int cDesconto = rec.indexOf(u"desconto"_s);
     while (q.next())
@@ -333,10 +333,11 @@ double DailyResultsReport::discounts(const QDate& day, int turno, const QString&
     return sum;
 }
 
-double DailyResultsReport::crediarioOfTheDay(const QDate& day, const QString& sql, QList<ReceivableLine>* lines)
+double DailyResultsReport::crediarioOfTheDay(const QDate& day, const QString& sql, QList<ReceivableLine>* lines,
+                                             DbConnection& db)
 {
     double sum = 0;
-    QSqlQuery q = m_db.query(u"tbreceberdia"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}});
+    QSqlQuery q = db.query(u"tbreceberdia"_s, sql, {{u":Datai"_s, day}, {u":DataF"_s, day}});
     const QSqlRecord rec = q.record();
     const int cValor = rec.indexOf(u"Valor"_s), cCodigoCliente = rec.indexOf(u"CodigoCliente"_s),
               cNomeCliente = rec.indexOf(u"NomeCliente"_s), cCodigoNota = rec.indexOf(u"CodigoNota"_s);

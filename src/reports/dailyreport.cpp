@@ -31,22 +31,31 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
     }
     whole(result, [&] {
         const DailyForm form = formSetting();
-        readItemsAhead({day, *shift, form, 73});
+        const Sections at{day, *shift, form, 73};
+        const bool a = form == DailyForm::A;
+        const bool noModel55 = m_dm.settings().NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
+        readAhead(at, a ? (noModel55 ? SqlDiscountsA55 : SqlDiscountsA) : SqlDiscounts,
+                  form == DailyForm::F ? QString()
+                  : a                  ? (noModel55 ? SqlCrediarioDiaA55 : SqlCrediarioDiaA)
+                                       : SqlCrediarioDia,
+                  true);
         const QList<WorkRow> work = detailedRows(day, *shift, form);
         DailyTotals& t = result.totals;
-        QList<ReceivableLine> crediario;
-        addDetailedTotals(t, work, day, *shift, form, &crediario);
+        for (const WorkRow& w : work)
+            t.add(w, form);
         double dayChange = 0;
         if (form == DailyForm::F)
             dayChange = m_db.scalar(u"troco do dia"_s, dailysql::kSqlDayChange, {{u":data"_s, day}}).toDouble();
 
-        const bool a = form == DailyForm::A;
         setUpPage(a ? FontPitch::S20cpp : FontPitch::S10cpp);
         header(day, 73, true);
         const MovementLayout layout = a ? MovementLayout{6, 8, 14, 9, true} : MovementLayout{5, 6, 12, 10, false};
         const int lastMovement = movementLines(work, form, layout, a ? k20 : kBold);
+        const DayReads& read = aheadReads();
+        t.discounts = read.discounts;
+        t.crediarioDia = read.crediarioDia;
         const int sectionsStart = summary(lastMovement + 2, t, form, dayChange);
-        const int last = printSections(sectionsStart, {day, *shift, form, 73}, crediario, t.crediarioDia);
+        const int last = printSections(sectionsStart, at, read.crediario, t.crediarioDia);
         finish(last, day, result, true);
     });
     return result;
@@ -60,10 +69,10 @@ void DailyResultsReport::whole(DailyReportResult& result, const std::function<vo
         u"relatório do caixa"_s,
         [&] {
             result = {};
-            // The items read ahead belong to this run only.
+            // What was read beside it belongs to this run only.
             struct Drop {
                 DailyResultsReport& report;
-                ~Drop() { report.dropItemsAhead(); }
+                ~Drop() { report.dropAhead(); }
             } drop{*this};
             body();
         },
@@ -85,21 +94,7 @@ QList<WorkRow> DailyResultsReport::detailedRows(const QDate& day, const ShiftWin
     return work;
 }
 
-void DailyResultsReport::addDetailedTotals(DailyTotals& t, const QList<WorkRow>& work, const QDate& day,
-                                           const ShiftWindow& shift, DailyForm form, QList<ReceivableLine>* crediario)
-{
-    for (const WorkRow& w : work)
-        t.add(w, form);
-    const bool noModel55 = m_dm.settings().NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
-    const bool a = form == DailyForm::A;
-    t.discounts = discounts(day, shift.controle, a ? (noModel55 ? SqlDiscountsA55 : SqlDiscountsA) : SqlDiscounts);
-    if (form != DailyForm::F)
-        t.crediarioDia = crediarioOfTheDay(
-            day, a ? (noModel55 ? SqlCrediarioDiaA55 : SqlCrediarioDiaA) : SqlCrediarioDia, crediario);
-}
-
-double DailyResultsReport::shiftTotals(DailyTotals& t, const QDate& day, const ShiftWindow& shift,
-                                       QList<WorkRow>* listed)
+void DailyResultsReport::shiftTotals(DailyTotals& t, const ShiftWindow& shift, QList<WorkRow>* listed)
 {
     const QList<CashRow> rows = readCash(u"MyCaixa"_s, SqlCashN, shift.binds());
     const QList<WorkRow> work = fillWorkTable(rows, DailyForm::Shift);
@@ -112,8 +107,6 @@ double DailyResultsReport::shiftTotals(DailyTotals& t, const QDate& day, const S
         if (listed)
             listed->append(w);
     }
-    t.discounts = discounts(day, shift.controle, SqlDiscounts);
-    return t.discounts;
 }
 
 DailyReportResult DailyResultsReport::summarizedGeneral(const QDate& day, const QString& turno)
@@ -125,14 +118,16 @@ DailyReportResult DailyResultsReport::summarizedGeneral(const QDate& day, const 
     if (!shift)
         return result;
     whole(result, [&] {
+        readAhead({day, *shift, DailyForm::N, 57}, SqlDiscounts, SqlCrediarioDia, false);
         emptyWorkTable();
         const QList<WorkRow> work = fillWorkTable(
             readCash(u"MyCaixa"_s, dailysql::kSqlCashOfTheDay, {{u":Datai"_s, day}, {u":Dataf"_s, day}}), DailyForm::N);
         DailyTotals& t = result.totals;
         for (const WorkRow& w : work)
             t.add(w, DailyForm::N);
-        t.discounts = discounts(day, shift->controle, SqlDiscounts);
-        t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia);
+        const DayReads& read = aheadReads();
+        t.discounts = read.discounts;
+        t.crediarioDia = read.crediarioDia;
 
         setUpPage(FontPitch::S20cpp);
         header(day, 57, false);
@@ -154,19 +149,21 @@ DailyReportResult DailyResultsReport::detailedShift(const QDate& day, const QStr
     if (m_dm.settings().FILTRORELATORIOFISCAL != u"A"_s)
         return result;
     whole(result, [&] {
-        readItemsAhead({day, *shift, DailyForm::Shift, 57});
+        const Sections at{day, *shift, DailyForm::Shift, 57};
+        readAhead(at, SqlDiscounts, SqlCrediarioDia, true);
         DailyTotals& t = result.totals;
         QList<WorkRow> listed;
-        shiftTotals(t, day, *shift, &listed);
-        QList<ReceivableLine> crediario;
-        t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia, &crediario);
+        shiftTotals(t, *shift, &listed);
 
         setUpPage(FontPitch::S20cpp);
         header(day, 57, true);
         // Its movement lines are labelled as form A's, its totals laid out as form N's.
         const int lastMovement = movementLines(listed, DailyForm::A, {6, 7, 13, 9, true}, k20);
+        const DayReads& read = aheadReads();
+        t.discounts = read.discounts;
+        t.crediarioDia = read.crediarioDia;
         const int sectionsStart = summary(lastMovement + 2, t, DailyForm::N, 0, true);
-        const int last = printSections(sectionsStart, {day, *shift, DailyForm::Shift, 57}, crediario, t.crediarioDia);
+        const int last = printSections(sectionsStart, at, read.crediario, t.crediarioDia);
         finish(last, day, result, true);
     });
     return result;
@@ -185,9 +182,12 @@ DailyReportResult DailyResultsReport::summarizedShift(const QDate& day, const QS
         return result;
     }
     whole(result, [&] {
+        readAhead({day, *shift, DailyForm::Shift, 57}, SqlDiscounts, SqlCrediarioDia, false);
         DailyTotals& t = result.totals;
-        shiftTotals(t, day, *shift, nullptr);
-        t.crediarioDia = crediarioOfTheDay(day, SqlCrediarioDia);
+        shiftTotals(t, *shift, nullptr);
+        const DayReads& read = aheadReads();
+        t.discounts = read.discounts;
+        t.crediarioDia = read.crediarioDia;
 
         setUpPage(FontPitch::S20cpp);
         header(day, 57, false);

@@ -133,8 +133,8 @@ public:
     // Applies the fill rules to the rows, stores the work rows and returns them.
     QList<WorkRow> fillWorkTable(const QList<CashRow>& rows, DailyForm form);
     void emptyWorkTable();
-    double discounts(const QDate& day, int turno, const QString& sql);
-    double crediarioOfTheDay(const QDate& day, const QString& sql, QList<ReceivableLine>* lines = nullptr);
+    double discounts(const QDate& day, int turno, const QString& sql, DbConnection& db);
+    double crediarioOfTheDay(const QDate& day, const QString& sql, QList<ReceivableLine>* lines, DbConnection& db);
 
     // The shifts offered by the window, by description.
     QStringList shiftNames();
@@ -173,7 +173,13 @@ private:
         DailyForm form;
         int ruleLength;
     };
-    struct SoldItem;
+    struct SoldItem {
+        QString note, produto, unidade, code, grupo;
+        QVariant noteNumber, data, codigoProduto, funcionario, nome;
+        double qt = 0, preco = 0, cheio = 0, desconto = 0, grupoCode = 99999, workPrice = 0, total = 0;
+        int contador = 0;
+        bool kg = false;
+    };
 
     // Checks and shift shared by the reports; nullopt when the report must not go on.
     std::optional<ShiftWindow> start(const QDate& day, const QString& turno);
@@ -183,8 +189,6 @@ private:
     void header(const QDate& day, int rule, bool detailed);
     int movementLines(const QList<WorkRow>& rows, DailyForm labels, const MovementLayout& layout, int style);
     QList<WorkRow> detailedRows(const QDate& day, const ShiftWindow& shift, DailyForm form);
-    void addDetailedTotals(DailyTotals& t, const QList<WorkRow>& work, const QDate& day, const ShiftWindow& shift,
-                           DailyForm form, QList<ReceivableLine>* crediario);
     int summary(int line, const DailyTotals& t, DailyForm form, double dayChange, bool shiftStyles = false);
     void printGeneralSummary(const DailyTotals& t);
     void printShiftSummary(const DailyTotals& t);
@@ -194,9 +198,18 @@ private:
     int productsSection(int line, const Sections& at);
     QSqlQuery itemsQuery(const Sections& at, DbConnection& db);
     QList<SoldItem> readItems(const Sections& at, DbConnection& db);
-    // Starts reading the products section's items beside the report, when it prints them.
-    void readItemsAhead(const Sections& at);
-    void dropItemsAhead();
+    // What a report reads beside its own work: the discounts, the crediário of the day and,
+    // for a detailed report that prints them, the products section's items.
+    struct DayReads {
+        double discounts = 0;
+        double crediarioDia = 0;
+        QList<ReceivableLine> crediario;
+        QList<SoldItem> items;
+    };
+    // Starts those reads; an empty `crediarioSql` reads no crediário.
+    void readAhead(const Sections& at, const QString& discountsSql, const QString& crediarioSql, bool detailed);
+    DayReads& aheadReads();
+    void dropAhead();
     void storeItems(const QList<SoldItem>& items, DailyForm form);
     bool copyItems(const QList<SoldItem>& items, DailyForm form);
     void insertItems(const QList<SoldItem>& items);
@@ -211,7 +224,7 @@ private:
     int crediarioReceivedSection(int line, const Sections& at);
     // The kind of the first cash row of each note number (form N's payment codes).
     QHash<double, QString> firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift, DbConnection& db);
-    double shiftTotals(DailyTotals& t, const QDate& day, const ShiftWindow& shift, QList<WorkRow>* listed);
+    void shiftTotals(DailyTotals& t, const ShiftWindow& shift, QList<WorkRow>* listed);
     void finish(int lastSectionEnd, const QDate& day, DailyReportResult& result, bool withButton);
     void end(const QDate& day, DailyReportResult& result, bool withButton);
     QString rule(int length) const { return QString(length, u'-'); }
@@ -221,6 +234,6 @@ private:
     DbConnection& m_db;
     std::function<void(int)> m_progress;
     std::function<void(const QDate&, bool)> m_onPrinted;
-    struct ItemsAhead;
-    std::unique_ptr<ItemsAhead> m_itemsAhead;
+    struct Ahead;
+    std::unique_ptr<Ahead> m_ahead;
 };

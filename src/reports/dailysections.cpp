@@ -48,22 +48,18 @@ const QString kClientHeading = u"Codigo Nome do Cliente                  NºNota
 
 } // namespace
 
-struct DailyResultsReport::SoldItem {
-    QString note, produto, unidade, code, grupo;
-    QVariant noteNumber, data, codigoProduto, funcionario, nome;
-    double qt = 0, preco = 0, cheio = 0, desconto = 0, grupoCode = 99999, workPrice = 0, total = 0;
-    int contador = 0;
-    bool kg = false;
-};
-
-struct DailyResultsReport::ItemsAhead {
-    ItemsAhead(const Sections& sections, const DbConnection& like, SideRead<QList<SoldItem>>::Read items)
+// What a report reads beside its own work (see SideRead), taken once.
+struct DailyResultsReport::Ahead {
+    Ahead(const Sections& sections, bool withItems, const DbConnection& like, SideRead<DayReads>::Read read)
         : at(sections)
-        , read(like, std::move(items))
+        , items(withItems)
+        , read(like, std::move(read))
     {
     }
     Sections at;
-    SideRead<QList<SoldItem>> read;
+    bool items;
+    SideRead<DayReads> read;
+    std::optional<DayReads> taken;
 };
 
 DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer)
@@ -80,17 +76,32 @@ DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer, DbConnec
 
 DailyResultsReport::~DailyResultsReport() = default;
 
-void DailyResultsReport::dropItemsAhead()
+void DailyResultsReport::dropAhead()
 {
-    m_itemsAhead.reset();
+    m_ahead.reset();
 }
 
-void DailyResultsReport::readItemsAhead(const Sections& at)
+void DailyResultsReport::readAhead(const Sections& at, const QString& discountsSql, const QString& crediarioSql,
+                                   bool detailed)
 {
-    dropItemsAhead();
-    if (!isOn(m_dm.settings().RELATORIOPRODUTOSVENDIDOS))
-        return;
-    m_itemsAhead = std::make_unique<ItemsAhead>(at, m_db, [this, at](DbConnection& db) { return readItems(at, db); });
+    dropAhead();
+    const bool items = detailed && isOn(m_dm.settings().RELATORIOPRODUTOSVENDIDOS);
+    m_ahead = std::make_unique<Ahead>(at, items, m_db, [=, this](DbConnection& db) {
+        DayReads r;
+        r.discounts = discounts(at.day, at.shift.controle, discountsSql, db);
+        if (!crediarioSql.isEmpty())
+            r.crediarioDia = crediarioOfTheDay(at.day, crediarioSql, &r.crediario, db);
+        if (items)
+            r.items = readItems(at, db);
+        return r;
+    });
+}
+
+DailyResultsReport::DayReads& DailyResultsReport::aheadReads()
+{
+    if (!m_ahead->taken)
+        m_ahead->taken = m_ahead->read.take(m_db);
+    return *m_ahead->taken;
 }
 
 int DailyResultsReport::sectionFrame(int L, const QString& title, const QString& heading, int ruleLength)
@@ -131,12 +142,9 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
                             : at.form == DailyForm::F ? u"Func Cont Cod. Descricao       Qtd.   Unit   Total  Desc"_s
                                                       : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
-    QList<SoldItem> items;
-    if (m_itemsAhead && m_itemsAhead->at.form == at.form && m_itemsAhead->at.day == at.day)
-        items = m_itemsAhead->read.take(m_db);
-    else
-        items = readItems(at, m_db);
-    dropItemsAhead();
+    const QList<SoldItem> items = m_ahead && m_ahead->items && m_ahead->at.form == at.form && m_ahead->at.day == at.day
+                                      ? std::move(aheadReads().items)
+                                      : readItems(at, m_db);
     storeItems(items, at.form);
     double itemDiscounts = 0;
     L = itemLines(line, items, at.form, itemDiscounts);
