@@ -140,6 +140,11 @@ void ReportPrinter::ImpNumero(int line, int column, double value, const QString&
     place(line, column, paddedNumber(value, mask), style, true);
 }
 
+void ReportPrinter::ImpNumeroFeito(int line, int column, const QString& padded, int style)
+{
+    place(line, column, padded, style, true);
+}
+
 void ReportPrinter::NovaPagina()
 {
     if (!m_open) {

@@ -56,6 +56,8 @@ public:
     // An amount centred on `column`: as ImpCentro, and never cut by the texts around it.
     void ImpNumeroCentro(int line, int column, double value, const QString& mask, int style);
     void ImpNumero(int line, int column, double value, const QString& mask, int style);
+    // As ImpNumero, with the value already made by paddedNumber (elsewhere, in another thread).
+    void ImpNumeroFeito(int line, int column, const QString& padded, int style);
     void NovaPagina();
     // Closes the report without showing or printing it (a report that failed half-way).
     void Descartar();

@@ -360,24 +360,41 @@ QStringList DailyResultsReport::shiftNames()
     return names;
 }
 
-QHash<double, QString> DailyResultsReport::firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift,
-                                                         DbConnection& db)
+namespace {
+
+// Keeps the first cash row of each note among the rows read (note, Controle, kind).
+void takeFirstRows(DailyResultsReport::FirstRows& first, QSqlQuery& q)
 {
-    QHash<double, std::pair<int, QString>> first; // note number -> its first row and kind
-    const auto take = [&](QSqlQuery& q) {
-        while (q.next()) {
-            if (q.isNull(0))
-                continue;
-            const double note = q.value(0).toDouble();
-            const int controle = q.value(1).toInt();
-            const auto it = first.constFind(note);
-            if (it == first.cend() || controle < it->first)
-                first.insert(note, {controle, q.value(2).toString()});
-        }
-    };
-    QSqlQuery days = db.query(u"MySaida (pagamentos)"_s, kPaymentsOfDays,
-                              {{u":DiaI"_s, shift.startDay}, {u":DiaF"_s, shift.endDay}});
-    take(days);
+    while (q.next()) {
+        if (q.isNull(0))
+            continue;
+        const double note = q.value(0).toDouble();
+        const int controle = q.value(1).toInt();
+        const auto it = first.constFind(note);
+        if (it == first.cend() || controle < it->first)
+            first.insert(note, {controle, q.value(2).toString()});
+    }
+}
+
+} // namespace
+
+DailyResultsReport::FirstRows DailyResultsReport::paymentsOfDays(const ShiftWindow& shift, DbConnection& db)
+{
+    FirstRows first;
+    QSqlQuery q = db.query(u"MySaida (pagamentos)"_s, kPaymentsOfDays,
+                           {{u":DiaI"_s, shift.startDay}, {u":DiaF"_s, shift.endDay}});
+    takeFirstRows(first, q);
+    return first;
+}
+
+DailyResultsReport::FirstRows DailyResultsReport::paymentsOfNotes(const QList<SoldItem>& items,
+                                                                  const ShiftWindow& shift, DbConnection& db)
+{
+    QList<QVariant> notes;
+    notes.reserve(items.size());
+    for (const SoldItem& it : items)
+        notes.append(it.noteNumber);
+    FirstRows first;
     const QStringList texts = noteNumbers(notes);
     for (qsizetype from = 0; from < texts.size(); from += kNotesPerRead) {
         const qsizetype count = std::min<qsizetype>(kNotesPerRead, texts.size() - from);
@@ -388,7 +405,19 @@ QHash<double, QString> DailyResultsReport::firstPayments(const QList<QVariant>& 
             binds.append({names.last(), texts.at(from + k)});
         }
         QSqlQuery q = db.query(u"MySaida (pagamentos)"_s, kPaymentsOfNotes.arg(names.join(u',')), binds);
-        take(q);
+        takeFirstRows(first, q);
+    }
+    return first;
+}
+
+QHash<double, QString> DailyResultsReport::firstKinds(const FirstRows& days, const FirstRows& notes)
+{
+    // The rows of the window's days and those of the other days are apart: the earlier of the two wins.
+    FirstRows first = days;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        const auto at = first.constFind(it.key());
+        if (at == first.cend() || it->first < at->first)
+            first.insert(it.key(), *it);
     }
     QHash<double, QString> kinds;
     for (auto it = first.cbegin(); it != first.cend(); ++it)

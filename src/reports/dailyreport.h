@@ -100,6 +100,9 @@ struct DailyReportResult {
 // time window, the work table, the header, the body, the end of the report and its text file.
 class DailyResultsReport {
 public:
+    // Note number -> its first cash row (Controle) and that row's kind.
+    using FirstRows = QHash<double, std::pair<int, QString>>;
+
     DailyResultsReport(TDM& dm, ReportPrinter& printer);
     // Reads (and fills its work tables) on `reads`: the command-line report reads where the
     // reports read; the windows read the local server, which has the last sale.
@@ -197,33 +200,48 @@ private:
     int printSections(int line, const Sections& at, const QList<ReceivableLine>& crediario, double crediarioTotal);
     int productsSection(int line, const Sections& at);
     QSqlQuery itemsQuery(const Sections& at, DbConnection& db);
-    QList<SoldItem> readItems(const Sections& at, DbConnection& db);
+    // The items with their payment codes, or (`codes` false) without form N's.
+    QList<SoldItem> readItems(const Sections& at, DbConnection& db, bool codes = true);
     // What a report reads beside its own work: the discounts, the crediário of the day and,
     // for a detailed report that prints them, the products section's items.
     struct DayReads {
         double discounts = 0;
         double crediarioDia = 0;
         QList<ReceivableLine> crediario;
+        FirstRows days; // form N's payments of the window's days, when its items are printed
+    };
+    struct ItemReads {
         QList<SoldItem> items;
+        FirstRows notes; // form N's payments of the items' notes on other days
     };
     // Starts those reads; an empty `crediarioSql` reads no crediário.
     void readAhead(const Sections& at, const QString& discountsSql, const QString& crediarioSql, bool detailed);
     DayReads& aheadReads();
+    QList<SoldItem> aheadItems(const Sections& at);
     void dropAhead();
     void storeItems(const QList<SoldItem>& items, DailyForm form);
     bool copyItems(const QList<SoldItem>& items, DailyForm form);
     void insertItems(const QList<SoldItem>& items);
-    void setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift, DbConnection& db);
-    int itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& discounts);
-    void itemLine(int line, const SoldItem& item, DailyForm form);
+    static void setPaymentCodes(QList<SoldItem>& items, const QHash<double, QString>& kinds);
+    // The texts of an item's line, made apart from the page.
+    struct ItemTexts {
+        QString funcionario, note, unidade, codigoProduto, produto, qt, preco, total, mark;
+    };
+    static ItemTexts itemTexts(const SoldItem& item, DailyForm form);
+    int itemLines(int line, const QList<SoldItem>& items, const QList<ItemTexts>& texts, DailyForm form,
+                  double& discounts);
+    void itemLine(int line, const ItemTexts& texts, DailyForm form);
     int groupSection(int line, DailyForm form, int ruleLength, double discountsOfItems);
     QSqlQuery sellersQuery(const Sections& at);
     int sellersSection(int line, const Sections& at);
     int entriesSection(int line, const Sections& at);
     int crediarioEntriesSection(int line, const Sections& at, const QList<ReceivableLine>& crediario, double total);
     int crediarioReceivedSection(int line, const Sections& at);
-    // The kind of the first cash row of each note number (form N's payment codes).
-    QHash<double, QString> firstPayments(const QList<QVariant>& notes, const ShiftWindow& shift, DbConnection& db);
+    // Form N's payment codes: the kind of the first cash row of each note number, from the rows
+    // of the window's days and from those of the items' notes on other days.
+    FirstRows paymentsOfDays(const ShiftWindow& shift, DbConnection& db);
+    FirstRows paymentsOfNotes(const QList<SoldItem>& items, const ShiftWindow& shift, DbConnection& db);
+    static QHash<double, QString> firstKinds(const FirstRows& days, const FirstRows& notes);
     void shiftTotals(DailyTotals& t, const ShiftWindow& shift, QList<WorkRow>* listed);
     void finish(int lastSectionEnd, const QDate& day, DailyReportResult& result, bool withButton);
     void end(const QDate& day, DailyReportResult& result, bool withButton);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 using namespace Qt::StringLiterals;
 using namespace dailysql;
@@ -50,16 +51,19 @@ const QString kClientHeading = u"Codigo Nome do Cliente                  NºNota
 
 // What a report reads beside its own work (see SideRead), taken once.
 struct DailyResultsReport::Ahead {
-    Ahead(const Sections& sections, bool withItems, const DbConnection& like, SideRead<DayReads>::Read read)
+    Ahead(const Sections& sections, const DbConnection& like, SideRead<DayReads>::Read day,
+          SideRead<ItemReads>::Read items)
         : at(sections)
-        , items(withItems)
-        , read(like, std::move(read))
+        , read(like, std::move(day))
     {
+        if (items)
+            itemsRead.emplace(like, std::move(items));
     }
     Sections at;
-    bool items;
     SideRead<DayReads> read;
     std::optional<DayReads> taken;
+    // The items on a connection of their own, beside the day's other reads.
+    std::optional<SideRead<ItemReads>> itemsRead;
 };
 
 DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer)
@@ -86,15 +90,28 @@ void DailyResultsReport::readAhead(const Sections& at, const QString& discountsS
 {
     dropAhead();
     const bool items = detailed && isOn(m_dm.settings().RELATORIOPRODUTOSVENDIDOS);
-    m_ahead = std::make_unique<Ahead>(at, items, m_db, [=, this](DbConnection& db) {
-        DayReads r;
-        r.discounts = discounts(at.day, at.shift.controle, discountsSql, db);
-        if (!crediarioSql.isEmpty())
-            r.crediarioDia = crediarioOfTheDay(at.day, crediarioSql, &r.crediario, db);
-        if (items)
-            r.items = readItems(at, db);
-        return r;
-    });
+    const bool n = items && at.form == DailyForm::N;
+    SideRead<ItemReads>::Read readItemsAhead;
+    if (items)
+        readItemsAhead = [=, this](DbConnection& db) {
+            ItemReads r;
+            r.items = readItems(at, db, false);
+            if (n)
+                r.notes = paymentsOfNotes(r.items, at.shift, db);
+            return r;
+        };
+    m_ahead = std::make_unique<Ahead>(
+        at, m_db,
+        [=, this](DbConnection& db) {
+            DayReads r;
+            r.discounts = discounts(at.day, at.shift.controle, discountsSql, db);
+            if (!crediarioSql.isEmpty())
+                r.crediarioDia = crediarioOfTheDay(at.day, crediarioSql, &r.crediario, db);
+            if (n)
+                r.days = paymentsOfDays(at.shift, db);
+            return r;
+        },
+        readItemsAhead);
 }
 
 DailyResultsReport::DayReads& DailyResultsReport::aheadReads()
@@ -102,6 +119,16 @@ DailyResultsReport::DayReads& DailyResultsReport::aheadReads()
     if (!m_ahead->taken)
         m_ahead->taken = m_ahead->read.take(m_db);
     return *m_ahead->taken;
+}
+
+QList<DailyResultsReport::SoldItem> DailyResultsReport::aheadItems(const Sections& at)
+{
+    if (!m_ahead || !m_ahead->itemsRead || m_ahead->at.form != at.form || m_ahead->at.day != at.day)
+        return readItems(at, m_db);
+    ItemReads r = m_ahead->itemsRead->take(m_db);
+    if (at.form == DailyForm::N)
+        setPaymentCodes(r.items, firstKinds(aheadReads().days, r.notes));
+    return std::move(r.items);
 }
 
 int DailyResultsReport::sectionFrame(int L, const QString& title, const QString& heading, int ruleLength)
@@ -142,12 +169,18 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
                             : at.form == DailyForm::F ? u"Func Cont Cod. Descricao       Qtd.   Unit   Total  Desc"_s
                                                       : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
-    const QList<SoldItem> items = m_ahead && m_ahead->items && m_ahead->at.form == at.form && m_ahead->at.day == at.day
-                                      ? std::move(aheadReads().items)
-                                      : readItems(at, m_db);
+    const QList<SoldItem> items = aheadItems(at);
+    // The lines' texts are made while the server stores the items.
+    std::future<QList<ItemTexts>> texts = std::async(std::launch::async, [&items, form = at.form] {
+        QList<ItemTexts> made;
+        made.reserve(items.size());
+        for (const SoldItem& it : items)
+            made.append(itemTexts(it, form));
+        return made;
+    });
     storeItems(items, at.form);
     double itemDiscounts = 0;
-    L = itemLines(line, items, at.form, itemDiscounts);
+    L = itemLines(line, items, texts.get(), at.form, itemDiscounts);
     if (isOn(m_dm.settings().RELATORIOPRODUTOGRUPO))
         L = groupSection(L, at.form, at.ruleLength, itemDiscounts);
     return L;
@@ -168,7 +201,7 @@ QSqlQuery DailyResultsReport::itemsQuery(const Sections& at, DbConnection& db)
                         at.shift.binds());
 }
 
-QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections& at, DbConnection& db)
+QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections& at, DbConnection& db, bool codes)
 {
     const bool a = at.form == DailyForm::A;
     QSqlQuery q = itemsQuery(at, db);
@@ -211,21 +244,19 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
         }
         list.append(std::move(it));
     }
-    if (at.form == DailyForm::N)
-        setPaymentCodes(list, at.shift, db);
+    if (codes && at.form == DailyForm::N) {
+        const FirstRows days = paymentsOfDays(at.shift, db);
+        setPaymentCodes(list, firstKinds(days, paymentsOfNotes(list, at.shift, db)));
+    }
     return list;
 }
 
 // Form N reads its items' payments apart: the first cash row of each note.
-void DailyResultsReport::setPaymentCodes(QList<SoldItem>& items, const ShiftWindow& shift, DbConnection& db)
+void DailyResultsReport::setPaymentCodes(QList<SoldItem>& items, const QHash<double, QString>& kinds)
 {
-    QList<QVariant> notes;
-    for (const SoldItem& it : items)
-        notes.append(it.noteNumber);
-    const QHash<double, QString> payments = firstPayments(notes, shift, db);
     for (SoldItem& it : items)
         if (!it.noteNumber.isNull())
-            it.code = paymentCode(payments.value(it.noteNumber.toDouble()));
+            it.code = paymentCode(kinds.value(it.noteNumber.toDouble()));
 }
 
 namespace {
@@ -302,12 +333,14 @@ void DailyResultsReport::insertItems(const QList<SoldItem>& items)
 }
 
 // The item lines and their sums; returns where the next section starts.
-int DailyResultsReport::itemLines(int line, const QList<SoldItem>& items, DailyForm form, double& itemDiscounts)
+int DailyResultsReport::itemLines(int line, const QList<SoldItem>& items, const QList<ItemTexts>& texts, DailyForm form,
+                                  double& itemDiscounts)
 {
     const bool f = form == DailyForm::F;
     double gross = 0;
-    for (const SoldItem& it : items) {
-        itemLine(line, it, form);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const SoldItem& it = items.at(i);
+        itemLine(line, texts.at(i), form);
         gross += it.total;
         itemDiscounts += it.desconto;
         ++line;
@@ -321,31 +354,47 @@ int DailyResultsReport::itemLines(int line, const QList<SoldItem>& items, DailyF
     return line + 5;
 }
 
-void DailyResultsReport::itemLine(int line, const SoldItem& it, DailyForm form)
+DailyResultsReport::ItemTexts DailyResultsReport::itemTexts(const SoldItem& it, DailyForm form)
 {
-    const double func = it.funcionario.toDouble();
-    const double codigoProduto = it.codigoProduto.toDouble();
-    if (form == DailyForm::A) {
-        m_printer.ImpNumero(line, 1, func, u"##"_s, kBold);
-        m_printer.ImpF(line, 4, it.note.left(5), kBold);
-        m_printer.ImpF(line, 10, it.unidade.left(2), kBold);
-        m_printer.ImpNumero(line, 13, codigoProduto, u"####"_s, kBold);
-        m_printer.ImpF(line, 18, it.produto.left(11), kBold);
-    } else {
-        m_printer.ImpNumero(line, 1, func, u"###"_s, kBold);
-        m_printer.ImpF(line, 5, it.note.left(5), kBold);
-        m_printer.ImpNumero(line, 12, codigoProduto, u"####"_s, kBold);
-        m_printer.ImpF(line, 17, it.produto.left(14), kBold);
-    }
-    m_printer.ImpNumero(line, 32, it.qt, u"0.000"_s, kBold);
-    m_printer.ImpNumero(line, 38, it.kg ? it.cheio : it.preco, u"##0.00"_s, kBold);
-    m_printer.ImpNumero(line, 46, it.total, u"##0.00"_s, kBold);
+    const bool a = form == DailyForm::A;
+    ItemTexts t;
+    t.funcionario = ReportPrinter::paddedNumber(it.funcionario.toDouble(), a ? u"##"_s : u"###"_s);
+    t.note = it.note.left(5);
+    if (a)
+        t.unidade = it.unidade.left(2);
+    t.codigoProduto = ReportPrinter::paddedNumber(it.codigoProduto.toDouble(), u"####"_s);
+    t.produto = it.produto.left(a ? 11 : 14);
+    t.qt = ReportPrinter::paddedNumber(it.qt, u"0.000"_s);
+    t.preco = ReportPrinter::paddedNumber(it.kg ? it.cheio : it.preco, u"##0.00"_s);
+    t.total = ReportPrinter::paddedNumber(it.total, u"##0.00"_s);
     if (form == DailyForm::F) {
         if (it.desconto != 0)
-            m_printer.ImpF(line, 52, u" D "_s, kBold);
+            t.mark = u" D "_s;
     } else if (it.desconto != 0 || !it.code.isEmpty()) {
-        m_printer.ImpF(line, 54, it.desconto != 0 ? u" D "_s : it.code, kBold);
+        t.mark = it.desconto != 0 ? u" D "_s : it.code;
     }
+    return t;
+}
+
+void DailyResultsReport::itemLine(int line, const ItemTexts& t, DailyForm form)
+{
+    if (form == DailyForm::A) {
+        m_printer.ImpNumeroFeito(line, 1, t.funcionario, kBold);
+        m_printer.ImpF(line, 4, t.note, kBold);
+        m_printer.ImpF(line, 10, t.unidade, kBold);
+        m_printer.ImpNumeroFeito(line, 13, t.codigoProduto, kBold);
+        m_printer.ImpF(line, 18, t.produto, kBold);
+    } else {
+        m_printer.ImpNumeroFeito(line, 1, t.funcionario, kBold);
+        m_printer.ImpF(line, 5, t.note, kBold);
+        m_printer.ImpNumeroFeito(line, 12, t.codigoProduto, kBold);
+        m_printer.ImpF(line, 17, t.produto, kBold);
+    }
+    m_printer.ImpNumeroFeito(line, 32, t.qt, kBold);
+    m_printer.ImpNumeroFeito(line, 38, t.preco, kBold);
+    m_printer.ImpNumeroFeito(line, 46, t.total, kBold);
+    if (!t.mark.isEmpty())
+        m_printer.ImpF(line, form == DailyForm::F ? 52 : 54, t.mark, kBold);
 }
 
 int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, double discountsOfItems)
