@@ -78,8 +78,14 @@ const QString kUnitOfItem =
     "from produto group by codigoproduto) f on p.controle = f.primeiro) pu on pu.codigoproduto = i.Codigoproduto"_s;
 
 // The columns of a sold item the products section reads.
-const QString kItemColumns = u"i.Contador, i.Codigonota, i.Produto, i.Qt, i.Preco, i.precocheio, i.desconto, i.Data, "
-                             "i.Codigoproduto, i.CodigoFuncionario, i.nomefunciionario, i.CodigoGrupo, i.Grupo"_s;
+// The numbers come as the server writes them (the shortest text that reads back as the same
+// value) and are read with std::from_chars: Qt's own conversion of each one costs more than the
+// server's statement (see SentNumber).
+const QString kItemColumns =
+    u"i.Contador, cast(i.Codigonota as binary) as Codigonota, i.Produto, cast(i.Qt as binary) as Qt, cast(i.Preco as "
+    "binary) as Preco, cast(i.precocheio as binary) as precocheio, cast(i.desconto as binary) as desconto, i.Data, "
+    "cast(i.Codigoproduto as binary) as Codigoproduto, cast(i.CodigoFuncionario as binary) as CodigoFuncionario, "
+    "i.nomefunciionario, cast(i.CodigoGrupo as binary) as CodigoGrupo, i.Grupo"_s;
 const QString kSqlItemsN = u"select "_s + kItemColumns + u", g.descricao as grupocadastro from ItensSaida i "_s +
                            kGroupOfItem + u" where (i.nfcancelada=\"N\") and "_s + kItemWindow +
                            u" order by i.Contador"_s;

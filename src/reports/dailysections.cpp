@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <future>
 
@@ -35,6 +36,20 @@ QString paymentCode(const QString& especie)
     if (especie == u"CHEQUE"_s)
         return u"CH"_s;
     return {};
+}
+
+// A number sent as the server's text (cast(... as binary)), as Qt would have read it: a double,
+// or a null double.
+QVariant sentNumber(const QVariant& sent)
+{
+    if (sent.isNull())
+        return QVariant(QMetaType::fromType<double>());
+    const QByteArray text = sent.toByteArray();
+    double value = 0;
+    const char* end = text.constData() + text.size();
+    if (const auto [at, error] = std::from_chars(text.constData(), end, value); error != std::errc() || at != end)
+        value = QString::fromLatin1(text).toDouble();
+    return value;
 }
 
 // A sale number held as a number, written as the sales programs write it.
@@ -213,28 +228,29 @@ QList<DailyResultsReport::SoldItem> DailyResultsReport::readItems(const Sections
               cCodProduto = col("Codigoproduto"), cFunc = col("CodigoFuncionario"), cNome = col("nomefunciionario"),
               cGrupoCode = col("CodigoGrupo"), cGrupo = col("Grupo"), cGrupoCadastro = col("grupocadastro");
     const auto value = [&](int column) { return column < 0 ? QVariant() : q.value(column); };
+    const auto number = [&](int column) { return column < 0 ? QVariant() : sentNumber(q.value(column)); };
     QList<SoldItem> list;
     list.reserve(std::max(0, q.size()));
     while (q.next()) {
         SoldItem it;
         it.contador = value(cContador).toInt();
-        it.noteNumber = value(cNota);
+        it.noteNumber = number(cNota);
         it.note = noteText(it.noteNumber);
         it.produto = value(cProduto).toString();
         it.unidade = value(cUnidade).toString();
-        it.qt = value(cQt).toDouble();
-        it.preco = value(cPreco).toDouble();
-        it.cheio = value(cCheio).toDouble();
-        it.desconto = value(cDesconto).toDouble();
+        it.qt = number(cQt).toDouble();
+        it.preco = number(cPreco).toDouble();
+        it.cheio = number(cCheio).toDouble();
+        it.desconto = number(cDesconto).toDouble();
         it.code = paymentCode(value(cPagamento).toString());
         it.kg = a && it.unidade == u"KG"_s;
         it.workPrice = it.kg ? it.cheio : it.preco;
         it.total = it.kg ? it.preco : it.qt * it.preco;
         it.data = value(cData);
-        it.codigoProduto = value(cCodProduto);
-        it.funcionario = value(cFunc);
+        it.codigoProduto = number(cCodProduto);
+        it.funcionario = number(cFunc);
         it.nome = a ? value(cNome) : QVariant();
-        const QVariant codigoGrupo = value(cGrupoCode);
+        const QVariant codigoGrupo = number(cGrupoCode);
         it.grupo = u"SEM GRUPO"_s;
         if (!codigoGrupo.isNull() && codigoGrupo.toDouble() != 0) {
             it.grupoCode = codigoGrupo.toDouble();
