@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -17,9 +18,12 @@ using namespace Qt::StringLiterals;
 namespace dailysql {
 
 // The columns of a cash row the reports read (CashRow).
+// The cash row's columns (CashRow); its numbers as the server's text, read with sentNumber().
 const QString kCashColumns =
-    u"select Controle, CodigoNota, CodigoCliente, CodigoFuncionario, Descricao, Data, Credito, Debito, Opcao, Tipo, "
-    "Tp, Condicao, Hora, Turno, especie, es, NomeFuncionario, NFCancelada, filial, codigofilial, troco, nfce "_s;
+    u"select Controle, CodigoNota, cast(CodigoCliente as binary) as CodigoCliente, cast(CodigoFuncionario as binary) as "
+    "CodigoFuncionario, Descricao, Data, cast(Credito as binary) as Credito, cast(Debito as binary) as Debito, Opcao, "
+    "Tipo, Tp, Condicao, Hora, Turno, especie, es, NomeFuncionario, NFCancelada, filial, cast(codigofilial as binary) "
+    "as codigofilial, cast(troco as binary) as troco, nfce "_s;
 
 const QString kSqlInsertWork =
     u"insert into caixalojatmp (codigonota, CodigoCliente, CodigoFuncionario, Descricao, Data, Hora, Credito, Debito, "
@@ -80,7 +84,7 @@ const QString kUnitOfItem =
 // The columns of a sold item the products section reads.
 // The numbers come as the server writes them (the shortest text that reads back as the same
 // value) and are read with std::from_chars: Qt's own conversion of each one costs more than the
-// server's statement (see SentNumber).
+// server's statement (see sentNumber).
 const QString kItemColumns =
     u"i.Contador, cast(i.Codigonota as binary) as Codigonota, i.Produto, cast(i.Qt as binary) as Qt, cast(i.Preco as "
     "binary) as Preco, cast(i.precocheio as binary) as precocheio, cast(i.desconto as binary) as desconto, i.Data, "
@@ -143,6 +147,20 @@ const QString kSqlReceivedA =
     u"select  codigocliente,nome,nfce,totalpg,codigonota,dataquitacao,turno,especie,opcaovenda from receber Where "
     "((dataquitacao >=:Datai) and (dataquitacao<=:Datai))%1 and (turno =:Mturno) and (nfcancelada=\"N\") and "
     "(opcaovenda=\"CREDIARIO\") Order by dataquitacao"_s;
+
+// A number sent as the server's text (cast(... as binary)), as Qt would have read it: a double,
+// or a null double.
+QVariant sentNumber(const QVariant& sent)
+{
+    if (sent.isNull())
+        return QVariant(QMetaType::fromType<double>());
+    const QByteArray text = sent.toByteArray();
+    double value = 0;
+    const char* end = text.constData() + text.size();
+    if (const auto [at, error] = std::from_chars(text.constData(), end, value); error != std::errc() || at != end)
+        value = QString::fromLatin1(text).toDouble();
+    return value;
+}
 
 QString bindRanges(QStringView column, const QList<int>& keys, Binds& binds)
 {
@@ -300,12 +318,12 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
         CashRow r;
         r.controle = q.value(iControle).toInt();
         r.CodigoNota = q.value(iNota).toString();
-        r.CodigoCliente = q.value(iCliente).toDouble();
-        r.CodigoFuncionario = q.value(iFunc).toDouble();
+        r.CodigoCliente = sentNumber(q.value(iCliente)).toDouble();
+        r.CodigoFuncionario = sentNumber(q.value(iFunc)).toDouble();
         r.Descricao = q.value(iDesc).toString();
         r.Data = q.value(iData).toDate();
-        r.Credito = q.value(iCred).toDouble();
-        r.Debito = q.value(iDeb).toDouble();
+        r.Credito = sentNumber(q.value(iCred)).toDouble();
+        r.Debito = sentNumber(q.value(iDeb)).toDouble();
         r.Opcao = q.value(iOpcao).toString();
         r.Tipo = q.value(iTipo).toString();
         r.Tp = q.value(iTp).toString();
@@ -317,8 +335,8 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
         r.NomeFuncionario = q.value(iNome).toString();
         r.NFCancelada = q.value(iCanc).toString();
         r.filial = q.value(iFilial).toString();
-        r.codigofilial = q.value(iCodFil).toDouble();
-        r.troco = q.value(iTroco).toDouble();
+        r.codigofilial = sentNumber(q.value(iCodFil)).toDouble();
+        r.troco = sentNumber(q.value(iTroco)).toDouble();
         r.nfce = q.value(iNfce);
         rows.append(std::move(r));
         if (m_progress)

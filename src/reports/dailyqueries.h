@@ -35,6 +35,10 @@ extern const QString kSqlSellersSales;
 extern const QString kSqlEntries;
 extern const QString kSqlReceivedN;
 extern const QString kSqlReceivedA;
+// A number a statement selected as the server's text (cast(x as binary): the shortest text that
+// reads back as the same value), as Qt reads a double column: a double, or a null double. Qt's
+// own conversion of each number costs more than the server's statement.
+QVariant sentNumber(const QVariant& sent);
 // The placeholders of a list of values, bound as :prefix0, :prefix1, ... ("null" for none).
 QString bindList(QStringView prefix, const QVariantList& values, Binds& binds);
 // The keys, in ascending order, as ranges of `column`: "(column between :a0 and :b0 or ...)".

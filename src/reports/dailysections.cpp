@@ -8,7 +8,6 @@
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <future>
 
@@ -36,20 +35,6 @@ QString paymentCode(const QString& especie)
     if (especie == u"CHEQUE"_s)
         return u"CH"_s;
     return {};
-}
-
-// A number sent as the server's text (cast(... as binary)), as Qt would have read it: a double,
-// or a null double.
-QVariant sentNumber(const QVariant& sent)
-{
-    if (sent.isNull())
-        return QVariant(QMetaType::fromType<double>());
-    const QByteArray text = sent.toByteArray();
-    double value = 0;
-    const char* end = text.constData() + text.size();
-    if (const auto [at, error] = std::from_chars(text.constData(), end, value); error != std::errc() || at != end)
-        value = QString::fromLatin1(text).toDouble();
-    return value;
 }
 
 // A sale number held as a number, written as the sales programs write it.
