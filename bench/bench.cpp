@@ -55,7 +55,7 @@ struct Options {
     std::optional<Database> small;
     std::string scale = "1";
     std::string smallScale;
-    int runs = 3;
+    int runs = 5;
     int smallRuns = 5;
     double limit = 300;
     // A first run longer than this is not repeated: the bench has to end in its time.
