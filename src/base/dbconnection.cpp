@@ -302,8 +302,13 @@ QSqlQuery DbConnection::run(const QString& statement, const QString& sql, const 
     } else {
         ok = q.prepare(sql);
         if (ok) {
-            for (const auto& [name, value] : binds)
-                q.bindValue(name, value);
+            // A bind without a name takes the next "?" of the statement.
+            for (const auto& [name, value] : binds) {
+                if (name.isEmpty())
+                    q.addBindValue(value);
+                else
+                    q.bindValue(name, value);
+            }
             ok = q.exec();
         }
     }

@@ -17,7 +17,8 @@
 #include <functional>
 #include <stdexcept>
 
-// Named parameters of a statement: {":Mdata", date}, ...
+// Parameters of a statement: named, {":Mdata", date}, ..., or with empty names the values of its
+// "?" in order (never both in one statement).
 using Binds = QList<QPair<QString, QVariant>>;
 
 // A failed statement: carries the statement's name and the driver's error text.

@@ -38,7 +38,7 @@ const QString kSqlCopyWork =
     "Debito, Opcao, Tipo, Usuario, Tp, Condicao, Turno, especie, codigofilial, filial, es, valor, valorsaida, "
     "valorpgsaida, nfce, NomeFuncionario, troco, funcionario) select left(%1, 10), ifnull(w.CodigoCliente, 0), "
     "ifnull(w.CodigoFuncionario, 0), w.Descricao, w.Data, w.Hora, if(w.copia_regra = 'D', 0, w.copia_valor), if(w.copia_regra = 'D', "
-    "w.copia_valor, 0), w.Opcao, w.Tipo, :usuario, w.Tp, w.Condicao, w.Turno, if(w.copia_regra = 'P', 'PIX', w.especie), "
+    "w.copia_valor, 0), w.Opcao, w.Tipo, %6, w.Tp, w.Condicao, w.Turno, if(w.copia_regra = 'P', 'PIX', w.especie), "
     "ifnull(w.codigofilial, 0), w.filial, w.es, w.copia_valor, w.copia_valor, w.copia_valor, w.nfce, w.NomeFuncionario, "
     "ifnull(w.troco, 0), w.NomeFuncionario from (select c.*, case when c.Controle in (%3) then 'D' when c.Controle "
     "in (%4) then 'T' when c.Controle in (%5) then 'P' else 'C' end as copia_regra, case when c.Controle in (%3) then "
@@ -64,9 +64,10 @@ const QString kItemWindow =
     ":Datai and concat(cast(i.data as char(10)),' ',left(i.hora, 5)) <= :Dataf"_s;
 const QString kPaymentsOfDays =
     u"select CodigoNota + 0, Controle, especie from caixa where (data >= :DiaI) and (data <= :DiaF)"_s;
-// %1: the notes' placeholders. The rows of the window's days are read already, by date.
+// %1: the notes, %2 and %3 the window's days (bound in order). The rows of the window's days are
+// read already, by date.
 const QString kPaymentsOfNotes = u"select CodigoNota + 0, Controle, especie from caixa where CodigoNota in (%1) and "
-                                 "(data is null or data < :DiaI or data > :DiaF)"_s;
+                                 "(data is null or data < %2 or data > %3)"_s;
 // The shift reports and form A: the first cash row per note number and day, the item's own day,
 // never the change fund; %1: more conditions on the rows.
 const QString kFirstPaymentSameDay =
@@ -162,45 +163,69 @@ QVariant sentNumber(const QVariant& sent)
     return value;
 }
 
-QString bindRanges(QStringView column, const QList<int>& keys, Binds& binds)
+Positional rangesOf(QStringView column, const QList<int>& keys)
 {
-    if (keys.isEmpty())
-        return u"false"_s;
-    QString text = u"("_s;
-    int ranges = 0;
+    Positional p;
+    if (keys.isEmpty()) {
+        p.text = u"false"_s;
+        return p;
+    }
+    p.text = u"("_s;
     for (qsizetype i = 0; i < keys.size();) {
         qsizetype j = i;
         while (j + 1 < keys.size() && keys.at(j + 1) == keys.at(j) + 1)
             ++j;
-        const QString n = QString::number(ranges++);
         if (i > 0)
-            text += u" or "_s;
-        text += column;
-        text += u" between :a"_s + n + u" and :b"_s + n;
-        binds.append({u":a"_s + n, keys.at(i)});
-        binds.append({u":b"_s + n, keys.at(j)});
+            p.text += u" or "_s;
+        p.text += column;
+        p.text += u" between ? and ?"_s;
+        p.values.append(keys.at(i));
+        p.values.append(keys.at(j));
         i = j + 1;
     }
-    return text + u')';
+    p.text += u')';
+    return p;
 }
 
-QString bindList(QStringView prefix, const QVariantList& values, Binds& binds)
+Positional listOf(const QVariantList& values)
 {
-    if (values.isEmpty())
-        return u"null"_s;
-    QString text;
-    text.reserve(values.size() * (prefix.size() + 7));
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        QString name;
-        name += u':';
-        name += prefix;
-        name += QString::number(i);
-        if (i > 0)
-            text += u',';
-        text += name;
-        binds.append({std::move(name), values.at(i)});
+    Positional p;
+    if (values.isEmpty()) {
+        p.text = u"null"_s;
+        return p;
     }
-    return text;
+    p.text.reserve(values.size() * 2);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        p.text += i > 0 ? u",?"_s : u"?"_s;
+    p.values = values;
+    return p;
+}
+
+Positional valueOf(const QVariant& value)
+{
+    return {u"?"_s, {value}};
+}
+
+QString fillPositional(const QString& pattern, const QList<Positional>& parts, Binds& binds)
+{
+    QString sql;
+    sql.reserve(pattern.size() + 4 * pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'%' && i + 1 < pattern.size() && pattern.at(i + 1).isDigit()) {
+            const qsizetype n = pattern.at(i + 1).digitValue();
+            if (n >= 1 && n <= parts.size()) {
+                const Positional& part = parts.at(n - 1);
+                sql += part.text;
+                for (const QVariant& v : part.values)
+                    binds.append({QString(), v});
+                ++i;
+                continue;
+            }
+        }
+        sql += c;
+    }
+    return sql;
 }
 
 } // namespace dailysql
@@ -422,13 +447,14 @@ DailyResultsReport::FirstRows DailyResultsReport::paymentsOfNotes(const QList<So
     const QStringList texts = noteNumbers(notes);
     for (qsizetype from = 0; from < texts.size(); from += kNotesPerRead) {
         const qsizetype count = std::min<qsizetype>(kNotesPerRead, texts.size() - from);
-        QStringList names;
-        Binds binds{{u":DiaI"_s, shift.startDay}, {u":DiaF"_s, shift.endDay}};
-        for (qsizetype k = 0; k < count; ++k) {
-            names << u":n%1"_s.arg(k);
-            binds.append({names.last(), texts.at(from + k)});
-        }
-        QSqlQuery q = db.query(u"MySaida (pagamentos)"_s, kPaymentsOfNotes.arg(names.join(u',')), binds);
+        QVariantList chunk;
+        chunk.reserve(count);
+        for (qsizetype k = 0; k < count; ++k)
+            chunk.append(texts.at(from + k));
+        Binds binds;
+        const QString sql =
+            fillPositional(kPaymentsOfNotes, {listOf(chunk), valueOf(shift.startDay), valueOf(shift.endDay)}, binds);
+        QSqlQuery q = db.query(u"MySaida (pagamentos)"_s, sql, binds);
         takeFirstRows(first, q);
     }
     return first;

@@ -39,10 +39,20 @@ extern const QString kSqlReceivedA;
 // reads back as the same value), as Qt reads a double column: a double, or a null double. Qt's
 // own conversion of each number costs more than the server's statement.
 QVariant sentNumber(const QVariant& sent);
-// The placeholders of a list of values, bound as :prefix0, :prefix1, ... ("null" for none).
-QString bindList(QStringView prefix, const QVariantList& values, Binds& binds);
-// The keys, in ascending order, as ranges of `column`: "(column between :a0 and :b0 or ...)".
-QString bindRanges(QStringView column, const QList<int>& keys, Binds& binds);
+// A piece of a statement and the values its "?" take, in order.
+struct Positional {
+    QString text;
+    QVariantList values;
+};
+// The keys, in ascending order, as ranges of `column`: "(column between ? and ? or ...)" ("false" for none).
+Positional rangesOf(QStringView column, const QList<int>& keys);
+// A list of values: "?,?,?" ("null" for none).
+Positional listOf(const QVariantList& values);
+Positional valueOf(const QVariant& value);
+// `pattern` with %1..%9 replaced by the parts, their values appended to `binds` in the order the
+// statement names them (a part named twice is bound twice). Positional placeholders: Qt spends
+// more time naming a thousand placeholders than the server spends on the statement.
+QString fillPositional(const QString& pattern, const QList<Positional>& parts, Binds& binds);
 constexpr int kKeysPerCopy = 900;  // rows a server-side copy takes by key, well under the placeholder limit
 constexpr int kNotesPerRead = 500; // under the size from which the server turns a list into a table
 

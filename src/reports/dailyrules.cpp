@@ -194,10 +194,15 @@ bool copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, 
             else if (w.especie != w.source.especie)
                 pix.append(w.source.controle);
         }
-        Binds binds{{u":usuario"_s, user}};
-        const QString sql = dailysql::kSqlCopyWork.arg(
-            note, dailysql::bindRanges(u"c.Controle", keys, binds), dailysql::bindList(u"d", debits, binds),
-            dailysql::bindList(u"t", changes, binds), dailysql::bindList(u"p", pix, binds));
+        Binds binds;
+        const QString sql = dailysql::fillPositional(dailysql::kSqlCopyWork,
+                                                     {{note, {}},
+                                                      dailysql::rangesOf(u"c.Controle", keys),
+                                                      dailysql::listOf(debits),
+                                                      dailysql::listOf(changes),
+                                                      dailysql::listOf(pix),
+                                                      dailysql::valueOf(user)},
+                                                     binds);
         copied += db.query(u"caixalojatmp"_s, sql, binds).numRowsAffected();
     }
     return copied == work.size();

@@ -314,10 +314,16 @@ bool DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
                 paid[c].append(it.contador);
         }
         Binds binds;
-        const QString sql = kSqlCopyItems.arg(
-            bindRanges(u"i.Contador", keys, binds), bindList(u"g", kg, binds), bindList(u"dh", paid[0], binds),
-            bindList(u"cd", paid[1], binds), bindList(u"cr", paid[2], binds), bindList(u"px", paid[3], binds),
-            bindList(u"ch", paid[4], binds), form == DailyForm::A ? u"i.nomefunciionario"_s : u"null"_s);
+        const QString sql = fillPositional(kSqlCopyItems,
+                                           {rangesOf(u"i.Contador", keys),
+                                            listOf(kg),
+                                            listOf(paid[0]),
+                                            listOf(paid[1]),
+                                            listOf(paid[2]),
+                                            listOf(paid[3]),
+                                            listOf(paid[4]),
+                                            {form == DailyForm::A ? u"i.nomefunciionario"_s : u"null"_s, {}}},
+                                           binds);
         copied += m_db.query(u"itenssaidatempgrupo"_s, sql, binds).numRowsAffected();
     }
     return copied == items.size();
