@@ -70,6 +70,8 @@ private Q_SLOTS:
     void shouldNeverPrintAReportHalfReadAfterALoss();
     void shouldFailWithoutHandingOnAnOldReport();
     void shouldPayEachItemByItsNotesFirstCashRowOfAnyDay();
+    void shouldFillTheWorkTableAsItsRulesSay_data();
+    void shouldFillTheWorkTableAsItsRulesSay();
     void shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data();
     void shouldPrintTheRowsItReadWhenOneGoesMeanwhile();
     void shouldSayWhyNoReportIsMade_data();
@@ -658,6 +660,56 @@ void TestDailyReport::shouldPayEachItemByItsNotesFirstCashRowOfAnyDay()
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.itenssaida WHERE Contador IN (9100, 9200)"_s.arg(db)), QString());
     QCOMPARE(cheque, u"CH"_s);
     QCOMPARE(debit, u"CD"_s);
+}
+
+void TestDailyReport::shouldFillTheWorkTableAsItsRulesSay_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::newRow("N") << QByteArray("N");
+    QTest::newRow("A") << QByteArray("A");
+}
+
+void TestDailyReport::shouldFillTheWorkTableAsItsRulesSay()
+{
+    QFETCH(QByteArray, form);
+    // given the day's detailed report, whose rows hold a withdrawal, a change fund and PIX in two spellings
+    auto dm = makeDm({}, "FILTRORELATORIOFISCAL=" + form + "\n");
+    ReportPrinter printer;
+    printer.setMessageSink(&m_messages);
+    DailyResultsReport report(*dm, printer);
+    QVERIFY(report.detailedGeneral(kDay, u"TARDE"_s).printed);
+
+    // when its work table is read back
+    QSqlQuery q = dm->MyConnection1().query(
+        u"t"_s,
+        u"select codigonota, especie, Credito, Debito, valor, valorsaida, valorpgsaida, troco from caixalojatmp "
+        "order by Controle"_s);
+
+    // then it holds the rules' rows of the report's cash rows, in their order, kinds and amounts
+    const bool a = form == "A";
+    const QList<CashRow> rows =
+        a ? report.readCash(u"t"_s, DailyResultsReport::SqlCashA, {{u":Datai"_s, kDay}, {u":Dataf"_s, kDay}})
+          : report.readCash(u"t"_s, DailyResultsReport::SqlCashN, report.shiftWindow(kDay, u"TARDE"_s).binds());
+    QList<WorkRow> expected;
+    for (const CashRow& r : rows)
+        DailyResultsReport::appendRules(r, a ? DailyForm::A : DailyForm::N, expected);
+    const auto has = [&](auto rule) { return std::any_of(expected.cbegin(), expected.cend(), rule); };
+    QVERIFY(has([](const WorkRow& w) { return w.amountFrom == 'D'; }));
+    QVERIFY(has([](const WorkRow& w) { return w.amountFrom == 'T'; }));
+    QVERIFY(has([](const WorkRow& w) { return w.especie == u"PIX"_s && w.source.especie != u"PIX"_s; }));
+    qsizetype i = 0;
+    for (; q.next(); ++i) {
+        QVERIFY2(i < expected.size(), "mais linhas que as regras dão");
+        const WorkRow& w = expected.at(i);
+        const QString at = u"linha %1 (Controle %2)"_s.arg(i + 1).arg(w.source.controle);
+        QVERIFY2(q.value(0).toString() == w.codigonota.left(10), qPrintable(at));
+        QVERIFY2(q.value(1).toString() == w.especie, qPrintable(at));
+        QVERIFY2(q.value(2).toDouble() == w.Credito && q.value(3).toDouble() == w.Debito, qPrintable(at));
+        for (int column : {4, 5, 6})
+            QVERIFY2(q.value(column).toDouble() == w.valorpgsaida, qPrintable(at));
+        QVERIFY2(q.value(7).toDouble() == w.source.troco, qPrintable(at));
+    }
+    QCOMPARE(i, expected.size());
 }
 
 void TestDailyReport::shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data()
