@@ -1,6 +1,7 @@
 #include "textreport.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -35,9 +36,19 @@ void TextReport::place(PlacedText text)
         text.asked = text.column;
     const int page = text.page;
     const int line = text.line;
-    const auto at = std::upper_bound(m_texts.begin(), m_texts.end(), text, before);
-    m_texts.insert(at, std::move(text));
-    const auto [first, last] = lineRange(page, line);
+    qsizetype first = 0, last = 0;
+    if (m_texts.isEmpty() || !before(text, m_texts.constLast())) {
+        // Most texts come in page order: they go at the end, and their line ends there.
+        m_texts.append(std::move(text));
+        last = m_texts.size();
+        first = last - 1;
+        while (first > 0 && m_texts.at(first - 1).page == page && m_texts.at(first - 1).line == line)
+            --first;
+    } else {
+        const auto at = std::upper_bound(m_texts.begin(), m_texts.end(), text, before);
+        m_texts.insert(at, std::move(text));
+        std::tie(first, last) = lineRange(page, line);
+    }
     if (std::any_of(m_texts.cbegin() + first, m_texts.cbegin() + last, [](const PlacedText& t) { return t.amount; }))
         layOutLine(first, last);
 }
