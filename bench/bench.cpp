@@ -59,7 +59,7 @@ struct Options {
     int smallRuns = 5;
     double limit = 300;
     // A first run longer than this is not repeated: the bench has to end in its time.
-    double repeatUnder = 10;
+    double repeatUnder = 30;
     double preparation = -1;
     // Seconds for the whole ./run bench, preparation included.
     double deadline = 1140;
