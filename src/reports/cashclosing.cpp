@@ -97,18 +97,17 @@ bool CashClosing::closeSession(const QDate& day, int turno, const DailyTotals& t
                        m_dm.auditActor(),
                        audit::Fechamento,
                        {}};
-        const bool withCount = count && count->controle == c.controle;
-        if (withCount)
-            c.auditExtra = CashCount::auditJson(*count);
-        closed = updateSession(db, u"fechamento do caixa"_s, c);
-        if (closed && withCount)
-            CashCount::store(db, *count);
+        closed = updateSession(db, u"fechamento do caixa"_s, c, count);
     });
     return closed;
 }
 
-bool CashClosing::updateSession(DbConnection& db, const QString& statement, const SessionClose& c)
+bool CashClosing::updateSession(DbConnection& db, const QString& statement, SessionClose c,
+                                const CashCountRecord* count)
 {
+    const bool withCount = count && count->controle == c.controle;
+    if (withCount)
+        c.auditExtra = CashCount::auditJson(*count);
     const QSqlQuery update = db.query(statement, SqlCloseSession,
                                       {{u":DataFechamento"_s, c.day},
                                        {u":HoraFechamento"_s, c.time},
@@ -128,6 +127,8 @@ bool CashClosing::updateSession(DbConnection& db, const QString& statement, cons
     entry.before = QJsonObject{{u"DataFechamento"_s, QJsonValue::Null}};
     entry.after = auditAfter(c);
     AuditTrail::record(db, c.actor, entry);
+    if (withCount)
+        CashCount::store(db, *count);
     return true;
 }
 

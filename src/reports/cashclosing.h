@@ -81,9 +81,10 @@ public:
     // The record's "after": the session's closing values, then `auditExtra`.
     static QJsonObject auditAfter(const SessionClose& close);
     // Closes the session, only while it is still open, and records it in the audit trail; false
-    // when it was not open. The closings of
-    // the results window and of the pending-closing window both write it this way.
-    static bool updateSession(DbConnection& db, const QString& statement, const SessionClose& close);
+    // when it was not open. A count of this session goes into the record and is stored with it.
+    // The closings of the results window and of the pending-closing window both write it this way.
+    static bool updateSession(DbConnection& db, const QString& statement, SessionClose close,
+                              const CashCountRecord* count = nullptr);
     // ENVIAEMAIL "S" with EMAIL1 filled.
     bool mailWanted() const;
     // With a count, its table goes under the body; the attachment stays the report.

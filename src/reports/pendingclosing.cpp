@@ -463,12 +463,7 @@ bool PendingClosing::closeSession(const PendingSession& session, const PendingTo
                                     m_dm.auditActor(),
                                     audit::FechamentoPendente,
                                     {}};
-        const bool withCount = count && count->controle == session.Controle;
-        if (withCount)
-            c.auditExtra = CashCount::auditJson(*count);
-        closed = CashClosing::updateSession(db, u"Abre"_s, c);
-        if (closed && withCount)
-            CashCount::store(db, *count);
+        closed = CashClosing::updateSession(db, u"Abre"_s, c, count);
     });
     return closed;
 }
