@@ -4,8 +4,10 @@
 // the test SMTP server, and direct reads and writes of rows to set up and check the tables.
 
 #include "base/adminsettings.h"
+#include "base/brformat.h"
 #include "base/dbconnection.h"
 #include "base/inifile.h"
+#include "movements/cashbook.h"
 
 #include "support/testdatabase.h"
 #include "support/testsmtp.h"
@@ -96,6 +98,22 @@ inline int mailsWith(const QString& marker)
         if (o.value(u"html"_s).toString().contains(marker))
             ++n;
     return n;
+}
+
+// The input as the window shows the stored row, before the user changes anything.
+inline CashBookInput shown(const CashBookRow& r)
+{
+    CashBookInput in;
+    in.descricao = r.descricao;
+    in.data = r.data;
+    in.credito = br::money(r.credito);
+    in.debito = br::money(r.debito);
+    in.troco = br::money(r.troco);
+    in.tipo = r.tipo;
+    in.opcao = r.opcao;
+    in.especie = r.especie;
+    in.hora = r.hora;
+    return in;
 }
 
 } // namespace cashbookfixture

@@ -65,22 +65,6 @@ QVariantMap saleColumns()
             {u"datamovimento"_s, QDate(2026, 3, 5)}};
 }
 
-// The input as the window shows the stored row, before the user changes anything.
-CashBookInput shown(const CashBookRow& r)
-{
-    CashBookInput in;
-    in.descricao = r.descricao;
-    in.data = r.data;
-    in.credito = br::money(r.credito);
-    in.debito = br::money(r.debito);
-    in.troco = br::money(r.troco);
-    in.tipo = r.tipo;
-    in.opcao = r.opcao;
-    in.especie = r.especie;
-    in.hora = r.hora;
-    return in;
-}
-
 const QStringList WrittenColumns = {u"descricao"_s, u"data"_s,  u"credito"_s, u"debito"_s, u"valor"_s,
                                     u"troco"_s,     u"opcao"_s, u"tipo"_s,    u"tp"_s,     u"condicao"_s,
                                     u"especie"_s,   u"hora"_s,  u"es"_s,      u"usuario"_s};

@@ -7,6 +7,7 @@
 #include "movements/movementrefused.h"
 #include "reports/cashclosing.h"
 
+#include "cashbookfixture.h"
 #include "movementfixture.h"
 #include "support/fakes.h"
 #include "support/testdatamodule.h"
@@ -40,7 +41,6 @@ private:
     // Opens the morning shift, withdraws 250,00 at 10:05 and closes: the caixa row's Controle.
     int openWithdrawAndClose(TDM& dm);
     CashBook book(TDM& dm);
-    static CashBookInput shown(const CashBookRow& r);
     int count(const QString& table, const QString& where = u"1=1"_s) { return fixture::count(m_db, table, where); }
     AuditRow lastRecord(TDM& dm, const QString& table = u"caixa"_s);
 
@@ -78,21 +78,6 @@ CashBook TestCashControl::book(TDM& dm)
     CashBook b(dm.MyConnection1());
     b.setPolicy({dm.auditActor(), isOn(dm.settings().CORRECAOAPROVADA), dm.settings().PERMISSAOCAIXA01});
     return b;
-}
-
-CashBookInput TestCashControl::shown(const CashBookRow& r)
-{
-    CashBookInput in;
-    in.descricao = r.descricao;
-    in.data = r.data;
-    in.credito = br::money(r.credito);
-    in.debito = br::money(r.debito);
-    in.troco = br::money(r.troco);
-    in.tipo = r.tipo;
-    in.opcao = r.opcao;
-    in.especie = r.especie;
-    in.hora = r.hora;
-    return in;
 }
 
 AuditRow TestCashControl::lastRecord(TDM& dm, const QString& table)
@@ -217,7 +202,7 @@ void TestCashControl::shouldChangeTheWithdrawalWithItsLinkedRows()
     CashBook cashBook = book(*dm);
     const CashBookRow base = *cashBook.find(controle);
     QVERIFY(cashBook.closedDay(base));
-    CashBookInput in = shown(base);
+    CashBookInput in = cashbookfixture::shown(base);
     in.debito = u"260,00"_s;
     QVERIFY(!CashBook::validate(in, base));
     // Without the reason and the second person nothing changes.
@@ -316,7 +301,7 @@ void TestCashControl::shouldRefuseCorrectionsOfAClosedDayWithoutApproval()
     QCOMPARE(std::get<QString>(approved), message);
     // A correction without an approver is refused by the store itself too.
     const CashBookRow base = *cashBook.find(controle);
-    CashBookInput in = shown(base);
+    CashBookInput in = cashbookfixture::shown(base);
     in.debito = u"260,00"_s;
     QVERIFY_THROWS_EXCEPTION(CashBookRefused, cashBook.store(in, base, {u"valor digitado errado"_s, QString()}));
     QCOMPARE(count(u"sangriareforco"_s, u"valor = 250"_s), 1);
@@ -333,7 +318,7 @@ void TestCashControl::shouldAskOnlyTheReasonWhenApprovalIsOff()
     const auto approved = cashBook.approve(u"valor digitado errado"_s, {}, {});
     QVERIFY(std::holds_alternative<CashBookCorrection>(approved));
     const CashBookRow base = *cashBook.find(controle);
-    CashBookInput in = shown(base);
+    CashBookInput in = cashbookfixture::shown(base);
     in.debito = u"260,00"_s;
     QVERIFY(cashBook.store(in, base, std::get<CashBookCorrection>(approved)));
     const AuditRow change = lastRecord(*dm);
@@ -351,7 +336,7 @@ void TestCashControl::shouldChangeRowsOfAnOpenSessionFreely()
     CashBook cashBook = book(*dm);
     const CashBookRow base = *cashBook.find(s.controle);
     QVERIFY(!cashBook.closedDay(base));
-    CashBookInput in = shown(base);
+    CashBookInput in = cashbookfixture::shown(base);
     in.debito = u"240,00"_s;
     QVERIFY(cashBook.store(in, base));
     QCOMPARE(m_db.scalar(u"SELECT valor FROM `%1`.contacorrente"_s.arg(m_db.name())).toDouble(), 240.0);
@@ -375,7 +360,7 @@ void TestCashControl::shouldWarnWhenAnOlderWithdrawalHasNoRecord()
              QString());
     CashBook cashBook = book(*dm);
     const CashBookRow base = *cashBook.find(77);
-    CashBookInput in = shown(base);
+    CashBookInput in = cashbookfixture::shown(base);
     in.debito = u"260,00"_s;
     const auto approved = cashBook.approve(u"valor digitado errado"_s, u"SUPERVISORA"_s, u"s1"_s);
     QVERIFY(cashBook.store(in, base, std::get<CashBookCorrection>(approved)));

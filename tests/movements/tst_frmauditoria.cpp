@@ -10,6 +10,7 @@
 #include "movementfixture.h"
 #include "support/fakes.h"
 #include "support/testdatamodule.h"
+#include "support/toolrun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -48,12 +48,7 @@ private:
     int openWithdrawAndClose();
     // The cash book shown, its row of the withdrawal selected and the amount typed.
     std::unique_ptr<TfrmCaixa> editWithdrawal(const QString& amount);
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Run cli(const QStringList& args);
+    ToolRun cli(const QStringList& args);
 
     TestDatabase m_db{u"frmauditoria"_s};
     FixedClock m_clock{QDateTime(QDate(2026, 3, 5), QTime(10, 5))};
@@ -261,7 +256,7 @@ void TestFrmAuditoria::shouldShowTheTrailWithTheChangedFieldsMarked()
     QVERIFY(trail.findChild<QLabel*>(u"lblVerificacao"_s)->text().contains(u"íntegra"_s));
 }
 
-TestFrmAuditoria::Run TestFrmAuditoria::cli(const QStringList& args)
+ToolRun TestFrmAuditoria::cli(const QStringList& args)
 {
     const ConnectionSettings c = m_db.settings();
     const QString section = u"SERVIDOR=%1\nPORTA=%2\nBANCO=%3\nUSUARIO=%4\nSENHA=%5\n"_s.arg(c.SERVIDOR)
@@ -274,22 +269,14 @@ TestFrmAuditoria::Run TestFrmAuditoria::cli(const QStringList& args)
                  u"[GERAL]\nENVIAEMAIL=N\n"_s)
                     .toUtf8());
     f.close();
-    QProcess p;
-    p.start(QStringLiteral(CAIXA_RELATORIO), args + QStringList{u"--ini"_s, ini, u"--usuario"_s, u"GERENTE"_s});
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runTool(QStringLiteral(CAIXA_RELATORIO), args, ini);
 }
 
 void TestFrmAuditoria::shouldFindTheBrokenRowInTheWindowAndTheCommandLine()
 {
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const QStringList period{u"auditoria"_s, u"--de"_s, today, u"--ate"_s, today};
-    Run r = cli(period + QStringList{u"--verificar"_s});
+    ToolRun r = cli(period + QStringList{u"--verificar"_s});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.contains(u"íntegra: 3 linha(s)"_s), qPrintable(r.out + r.err));
     QVERIFY(r.out.contains(u"\tSANGRIA\tcaixa\t"_s));

@@ -1,5 +1,6 @@
 #include "reportfixtures.h"
 #include "support/testdatabase.h"
+#include "support/toolrun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,16 +58,15 @@ void TestPeriodCli::initTestCase()
 
 TestPeriodCli::Run TestPeriodCli::run(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(CAIXA_RELATORIO), args + QStringList{u"--ini"_s, m_ini, u"--usuario"_s, u"GERENTE"_s});
+    const ToolRun t = runTool(QStringLiteral(CAIXA_RELATORIO), args, m_ini);
     Run r;
-    if (!p.waitForFinished(60000))
+    r.exitCode = t.exitCode;
+    if (t.exitCode == -1)
         return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    r.out = t.out.split(u'\n');
     if (!r.out.isEmpty() && r.out.last().isEmpty())
         r.out.removeLast();
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.err = t.err;
     return r;
 }
 

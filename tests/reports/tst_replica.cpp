@@ -11,9 +11,9 @@
 #include "support/fakes.h"
 #include "support/privateserver.h"
 #include "support/testdatabase.h"
+#include "support/toolrun.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,12 +76,10 @@ private:
     // The report's text, read with or without the replica.
     QString report(const QString& kind, const AdminSettings& s, QString* error = nullptr);
     QString writeIni(const QString& name, const std::optional<ConnectionSettings>& reports);
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Run run(const QString& ini, const QStringList& args);
+    static ToolRun run(const QString& ini, const QStringList& args)
+    {
+        return runTool(QStringLiteral(CAIXA_RELATORIO), args, ini);
+    }
     int count(PrivateServer& server, const QString& table);
 
     std::unique_ptr<PrivateServer> m_primary;
@@ -324,19 +322,6 @@ QString TestReplica::writeIni(const QString& name, const std::optional<Connectio
     return file;
 }
 
-TestReplica::Run TestReplica::run(const QString& ini, const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(CAIXA_RELATORIO), args + QStringList{u"--ini"_s, ini, u"--usuario"_s, u"GERENTE"_s});
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 void TestReplica::shouldGiveTheSameCommandLineReportFromTheReplica_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -366,8 +351,8 @@ void TestReplica::shouldGiveTheSameCommandLineReportFromTheReplica()
     };
 
     // when the scheduled job runs with each
-    Run fromReplica = run(withReplica, args + saida(u"diario-replica.txt"_s));
-    Run fromPrimary = run(withoutReplica, args + saida(u"diario-primario.txt"_s));
+    ToolRun fromReplica = run(withReplica, args + saida(u"diario-replica.txt"_s));
+    ToolRun fromPrimary = run(withoutReplica, args + saida(u"diario-primario.txt"_s));
 
     // then nothing else was connected (a store or mail server that is down would have been
     // told on stderr), the texts are the same and the writes went to the primary only
@@ -500,7 +485,7 @@ void TestReplica::shouldFailTheCommandWhenTheReplicaDoesNotAnswer()
     const QString ini = writeIni(u"replica-fora.ini"_s, down);
 
     // when the job runs
-    const Run r = run(ini, args);
+    const ToolRun r = run(ini, args);
 
     // then it fails naming the server, prints no report and writes nothing
     QCOMPARE(r.exitCode, 1);
