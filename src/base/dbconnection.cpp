@@ -365,18 +365,8 @@ int DbConnection::exec(const QString& statement, const QString& sql, const Binds
 
 namespace {
 
-// Placeholder names of the multi-row inserts, made once: Qt spends more time naming a
-// positional placeholder than the server spends storing its value.
-const QStringList& valueNames()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (int i = 0; i < 4000; ++i)
-            list.append(u":v"_s + QString::number(i));
-        return list;
-    }();
-    return names;
-}
+// Values bound in one multi-row insert: well under the server's packet and placeholder limits.
+constexpr qsizetype kValuesPerInsert = 4000;
 
 } // namespace
 
@@ -384,20 +374,20 @@ void DbConnection::insertRows(const QString& statement, const QString& head, con
 {
     if (rows.isEmpty())
         return;
-    const QStringList& names = valueNames();
     const qsizetype columns = std::max<qsizetype>(1, rows.first().size());
-    // Rows per statement: few round trips, well under the server's packet and placeholder limits.
-    const qsizetype batch = std::max<qsizetype>(1, names.size() / columns);
+    // Rows per statement: few round trips. The values are bound in order ("?"): Qt spends more
+    // time naming a placeholder than the server spends storing its value.
+    const qsizetype batch = std::max<qsizetype>(1, kValuesPerInsert / columns);
     const auto sqlFor = [&](qsizetype count) {
+        QString row = u"(?"_s;
+        for (qsizetype c = 1; c < columns; ++c)
+            row += u",?"_s;
+        row += u')';
         QString sql = head;
-        for (qsizetype r = 0, n = 0; r < count; ++r) {
-            sql += r == 0 ? u"("_s : u",("_s;
-            for (qsizetype c = 0; c < columns; ++c, ++n) {
-                if (c > 0)
-                    sql += u',';
-                sql += names.at(n);
-            }
-            sql += u')';
+        for (qsizetype r = 0; r < count; ++r) {
+            if (r > 0)
+                sql += u',';
+            sql += row;
         }
         return sql;
     };
@@ -420,7 +410,7 @@ void DbConnection::insertRows(const QString& statement, const QString& head, con
             }
             for (qsizetype r = 0, n = 0; r < count; ++r)
                 for (const QVariant& value : rows.at(from + r))
-                    q.bindValue(names.at(n++), value);
+                    q.bindValue(int(n++), value);
             m_statementClock.start();
             if (!q.exec())
                 retryOrRaise(statement, q.lastError(), [] { return QSqlQuery(); });
