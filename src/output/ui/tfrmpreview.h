@@ -21,6 +21,7 @@ public:
     TFrmPreview(const TextReport& report, int zoomPercent, QWidget* parent = nullptr);
     ~TFrmPreview() override;
 
+    const TextReport& report() const { return m_report; }
     int currentPage() const { return m_page; }
     int zoom() const;
     void showPage(int page);
