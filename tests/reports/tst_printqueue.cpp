@@ -5,6 +5,7 @@
 #include "output/ui/tfrmpreview.h"
 #include "reports/annualtable.h"
 #include "reports/dailyreport.h"
+#include "reports/ui/tfrmmovimentacaoanualcaixa.h"
 #include "reports/ui/trptfechamentoperiodocaixa01.h"
 #include "reports/ui/trptmovimentacaoanualcolunaspagar.h"
 
@@ -77,9 +78,14 @@ private:
 void TestPrintQueue::initTestCase()
 {
     const QString server = qEnvironmentVariable("CAIXA_TEST_CUPS_SERVER");
-    if (server.isEmpty())
-        QSKIP("No print queue: ./run test starts a private CUPS server with one (it needs root); "
-              "without CAIXA_TEST_CUPS_SERVER there is nothing to print on.");
+    if (server.isEmpty()) {
+        const QString unavailable = qEnvironmentVariable("CAIXA_TEST_CUPS_UNAVAILABLE");
+        if (testServersRequired() && unavailable.isEmpty())
+            QFAIL("./run test did not start its private CUPS server (CAIXA_TEST_CUPS_SERVER); see its log");
+        QSKIP(
+            qPrintable(u"No print queue: "_s +
+                       (unavailable.isEmpty() ? u"./run test starts a private CUPS server with one"_s : unavailable)));
+    }
     // Before the first use of CUPS in this process: only this test sees the private server.
     qputenv("CUPS_SERVER", server.toUtf8());
     m_queue = qEnvironmentVariable("CAIXA_TEST_PRINTER");
@@ -103,7 +109,8 @@ QString TestPrintQueue::printOnTheQueue(QPushButton* button)
     bool asked = false;
     setPrintDialogRunner([&](QPrinter& printer) {
         asked = true;
-        printer.setPrinterName(m_queue);
+        if (printer.printerName() != m_queue) // the queue is the server's default already
+            printer.setPrinterName(m_queue);
         return true;
     });
     button->click();
@@ -173,9 +180,15 @@ void TestPrintQueue::shouldPrintTheDayReportAsItsTextFile()
 
 void TestPrintQueue::shouldPrintTheAnnualTableWithEveryCell()
 {
-    // given the annual table of the fixture year on screen
+    // given the fixture year computed and its table on screen
     auto dm = startDataModule(settingsOn(m_yearDb, "[GERAL]\nENVIAEMAIL=N\n"), m_clock, m_messages, {});
     QVERIFY(dm);
+    {
+        TFrmMovimentacaoAnualCaixa movement(*dm);
+        movement.findChild<QDateEdit*>(u"DataIni"_s)->setDate(QDate(2025, 1, 1));
+        movement.findChild<QDateEdit*>(u"DataFinal"_s)->setDate(QDate(2025, 12, 31));
+        movement.findChild<QPushButton*>(u"BitBtn3"_s)->click();
+    }
     TRptMovimentacaoAnualColunasPagar table(*dm);
     table.open();
     table.setTitleLine(AnnualTable::titleLine(QDate(2025, 1, 1), QDate(2025, 12, 31)));
