@@ -3,6 +3,7 @@
 #include "output/ui/tfrmpreview.h"
 
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -83,6 +84,33 @@ QString squeeze(const QString& line)
     return line.simplified();
 }
 
+// Non-empty lines of a PDF's text, blanks squeezed; a note of what failed when it cannot be read.
+QStringList pdfLines(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        return {u"pdftotext (poppler-utils) is needed; ./run installs it"_s};
+    QProcess proc;
+    proc.start(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    if (!proc.waitForFinished(30000) || proc.exitCode() != 0)
+        return {u"pdftotext failed: "_s + QString::fromUtf8(proc.readAllStandardError())};
+    QStringList lines;
+    for (const QString& l : QString::fromUtf8(proc.readAllStandardOutput()).split(QRegularExpression(u"[\n\f]"_s)))
+        if (!l.trimmed().isEmpty())
+            lines << squeeze(l);
+    return lines;
+}
+
+QStringList reportLines(const TextReport& report)
+{
+    QStringList lines;
+    for (int page = 1; page <= report.pageCount(); ++page)
+        for (const QString& l : report.pageLines(page))
+            if (!l.trimmed().isEmpty())
+                lines << squeeze(l);
+    return lines;
+}
+
 } // namespace
 
 class TestReportRenderer : public QObject {
@@ -92,6 +120,9 @@ private Q_SLOTS:
     void shouldShowAlignedColumnsInPreview();
     void shouldWritePdfWithTheSameLines();
     void shouldSizeRollAndPagedReports();
+    void shouldKeepEveryCharacterOfALineWiderThanThePage_data();
+    void shouldKeepEveryCharacterOfALineWiderThanThePage();
+    void shouldPrintALongRollWithoutCuttingALine();
 };
 
 void TestReportRenderer::shouldDrawEveryCharacterInItsColumn()
@@ -167,6 +198,78 @@ void TestReportRenderer::shouldSizeRollAndPagedReports()
     const QSizeF pagedSize = ReportRenderer(paged).pageSizeInches(1);
     QVERIFY(qAbs(pagedSize.width() - (95.0 / 12 + 0.6)) < 1e-9);
     QVERIFY(qAbs(pagedSize.height() - (50.0 / 6 + 0.6)) < 1e-9);
+}
+
+void TestReportRenderer::shouldKeepEveryCharacterOfALineWiderThanThePage_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("printed"); // through the printer, else straight to a PDF
+
+    const QString title = u"CALÇADOS BOA VISTA LTDA - Caixa Diario - Fuc.: GERENTE"_s;
+    for (bool printed : {false, true}) {
+        const char* via = printed ? "printer" : "pdf";
+        QTest::addRow("bold title, %s", via) << 1 << title << int(TextStyle::Bold) << printed;
+        QTest::addRow("expanded, %s", via) << 1 << u"TOTAL GERAL DO CAIXA"_s << int(TextStyle::Expanded) << printed;
+        QTest::addRow("at the right edge, %s", via) << 25 << u"Fuc.: GERENTE"_s << 0 << printed;
+    }
+}
+
+void TestReportRenderer::shouldKeepEveryCharacterOfALineWiderThanThePage()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(int, style);
+    QFETCH(bool, printed);
+
+    // given a 30-column roll whose first line runs past its last column
+    TextReport report;
+    report.TamanhoQteLinhas = 1;
+    report.TamanhoQteColunas = 30;
+    report.place({1, 1, column, style, text});
+    report.place({1, 2, 1, 0, QString(30, u'-')});
+    report.place({1, 3, 1, 0, u"fim"_s});
+    QVERIFY(column - 1 + TextReport::widthInColumns(text, style, report.FonteTamanhoPadrao) > 30);
+
+    // when it is drawn into a PDF
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"largo.pdf"_s);
+    const ReportRenderer renderer(report);
+    if (printed) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        renderer.print(printer);
+    } else {
+        QVERIFY(renderer.writePdf(pdf));
+    }
+
+    // then the page is as wide as the line, and the PDF holds every character of the text file
+    QVERIFY(renderer.pageSizeInches(1).width() >= renderer.widestLineInches() + 2 * ReportRenderer::kMarginInches);
+    QCOMPARE(pdfLines(pdf), reportLines(report));
+}
+
+void TestReportRenderer::shouldPrintALongRollWithoutCuttingALine()
+{
+    // given a roll far longer than a sheet
+    TextReport report;
+    report.TamanhoQteLinhas = 1;
+    report.TamanhoQteColunas = 40;
+    for (int line = 1; line <= 150; ++line)
+        report.place({1, line, 1, 0, u"Linha %1 do rolo"_s.arg(line)});
+
+    // when it is printed on sheets
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"rolo.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ReportRenderer(report).print(printer);
+
+    // then every line is on one sheet, whole, once
+    QCOMPARE(pdfLines(pdf), reportLines(report));
 }
 
 QTEST_MAIN(TestReportRenderer)

@@ -1,6 +1,7 @@
 #include "base/adminsettings.h"
 #include "base/inifile.h"
 #include "base/tdm.h"
+#include "output/ui/savedialog.h"
 #include "reports/annualtable.h"
 #include "reports/draw/annualtablerenderer.h"
 #include "reports/ui/tfrmgraficomovimentacaoanualcaixa.h"
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void shouldWriteAPdfWhoseTextIsTheTable();
     void shouldDrawTheLargestAmountsWhole();
     void shouldSaveInTheChosenFormat();
+    void shouldSaveTheChosenFilterUnderItsExtension_data();
+    void shouldSaveTheChosenFilterUnderItsExtension();
 
 private:
     template <typename T> T* child(QWidget& w, const char* name)
@@ -444,6 +447,53 @@ void TestAnnualReport::shouldSaveInTheChosenFormat()
     QFile xml(dir.filePath(u"c.xml"_s));
     QVERIFY(xml.open(QIODevice::ReadOnly));
     QVERIFY(xml.readAll().contains("urn:schemas-microsoft-com:office:spreadsheet"));
+}
+
+void TestAnnualReport::shouldSaveTheChosenFilterUnderItsExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start");
+
+    QTest::newRow("csv name, pdf filter")
+        << u"anual.csv"_s << TRptMovimentacaoAnualColunasPagar::FilterPdf << u"anual.pdf"_s << QByteArray("%PDF-");
+    QTest::newRow("no extension, csv filter") << u"anual"_s << TRptMovimentacaoAnualColunasPagar::FilterCsv
+                                              << u"anual.csv"_s << QByteArray("\xEF\xBB\xBFTipo de Pagamentos");
+    QTest::newRow("pdf name, xml filter")
+        << u"anual.pdf"_s << TRptMovimentacaoAnualColunasPagar::FilterXml << u"anual.xml"_s << QByteArray("<?xml");
+}
+
+void TestAnnualReport::shouldSaveTheChosenFilterUnderItsExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+
+    // given the table on screen and a user who types a name and picks a filter in the dialog
+    TRptMovimentacaoAnualColunasPagar report(*m_dm);
+    report.open();
+    QTemporaryDir dir;
+    QString startPath;
+    setSaveDialogRunner([&](const QString& path, const QStringList&, QString* selected) {
+        startPath = path;
+        *selected = filter;
+        return dir.filePath(typed);
+    });
+
+    // when "Salvar" is pressed
+    child<QPushButton>(report, "btnSalvar")->click();
+    setSaveDialogRunner({});
+
+    // then the file of the filter's format is written under the filter's extension, and only it
+    QCOMPARE(startPath, QDir(saveFolder()).filePath(u"movimentacao-anual.pdf"_s));
+    QCOMPARE(m_messages.texts(), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    QFile f(dir.filePath(written));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(start.size());
+    QVERIFY2(head == start, head.constData());
 }
 
 QTEST_MAIN(TestAnnualReport)

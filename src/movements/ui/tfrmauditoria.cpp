@@ -4,11 +4,11 @@
 #include "base/dbconnection.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
+#include "output/ui/savedialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -253,7 +253,7 @@ bool TFrmAuditoria::exportCsv(const QString& path)
 void TFrmAuditoria::exportClicked()
 {
     const QString path =
-        QFileDialog::getSaveFileName(this, u"Exportar auditoria"_s, u"auditoriacaixa.csv"_s, u"CSV (*.csv)"_s);
+        askSaveFile(this, u"Exportar auditoria"_s, u"auditoriacaixa.csv"_s, {u"CSV (*.csv)"_s}).fileName;
     if (!path.isEmpty() && exportCsv(path))
         m_dm.messages().show(MessageSink::Kind::Information, u"Auditoria do Caixa"_s, u"Exportado para %1"_s.arg(path));
 }

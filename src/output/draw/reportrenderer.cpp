@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -34,17 +35,30 @@ QFont reportFont(int style)
 ReportRenderer::ReportRenderer(const TextReport& report)
     : m_report(report)
 {
+    // Texts may run past the report's columns (a long store name, a wider pitch): the text
+    // file keeps them whole, so the drawn page must too. Every page gets the same width.
+    const double defaultCpi = TextReport::cpi(report.FonteTamanhoPadrao);
+    for (const PlacedText& t : report.texts()) {
+        const double end = (t.column - 1) / defaultCpi +
+                           report.printable(t.text).size() / TextReport::styleCpi(t.style, report.FonteTamanhoPadrao);
+        m_widest = std::max(m_widest, end);
+    }
 }
 
 QSizeF ReportRenderer::pageSizeInches(int page) const
 {
     const double columns = std::max(m_report.TamanhoQteColunas, 1);
     const double lines = std::max({m_report.pageLength(page), m_report.TamanhoQteLinhas, 1});
-    return {columns / TextReport::cpi(m_report.FonteTamanhoPadrao) + 2 * kMarginInches,
-            lines / kLinesPerInch + 2 * kMarginInches};
+    const double width = std::max(columns / TextReport::cpi(m_report.FonteTamanhoPadrao), m_widest);
+    return {width + 2 * kMarginInches, lines / kLinesPerInch + 2 * kMarginInches};
 }
 
 void ReportRenderer::paintPage(QPainter& painter, int page, const QRectF& target) const
+{
+    paintPage(painter, page, target, 1, std::numeric_limits<int>::max());
+}
+
+void ReportRenderer::paintPage(QPainter& painter, int page, const QRectF& target, int firstLine, int lastLine) const
 {
     const QSizeF inches = pageSizeInches(page);
     const double scale = std::min(target.width() / (inches.width() * kUnitsPerInch),
@@ -60,7 +74,7 @@ void ReportRenderer::paintPage(QPainter& painter, int page, const QRectF& target
     const double lineHeight = kUnitsPerInch / kLinesPerInch;
     const double column = kUnitsPerInch / TextReport::cpi(m_report.FonteTamanhoPadrao);
     for (const PlacedText& t : m_report.texts()) {
-        if (t.page != page)
+        if (t.page != page || t.line < firstLine || t.line > lastLine)
             continue;
         const QString text = m_report.printable(t.text);
         const QFont font = reportFont(t.style);
@@ -133,17 +147,21 @@ void ReportRenderer::print(QPrinter& printer) const
     for (int page = 1; page <= pageCount(); ++page) {
         const QSizeF inches = pageSizeInches(page);
         // Natural size, narrowed to the paper's width; a page longer than the paper (a roll)
-        // goes on as many sheets as it needs.
+        // goes on as many sheets as it needs, broken between lines so that none is cut.
         const double scale = std::min(double(printer.resolution()), area.width() / inches.width());
         const double height = inches.height() * scale;
-        for (double offset = 0; offset < height; offset += area.height()) {
+        const double lineHeight = scale / kLinesPerInch;
+        const double margin = kMarginInches * scale;
+        const int perSheet = std::max(1, int((area.height() - 2 * margin) / lineHeight));
+        const int lines = std::max(m_report.pageLength(page), 1);
+        for (int firstLine = 1; firstLine <= lines; firstLine += perSheet) {
             if (!first)
                 printer.newPage();
             first = false;
             painter.save();
             painter.setClipRect(QRectF(0, 0, area.width(), area.height()));
-            painter.translate(0, -offset);
-            paintPage(painter, page, QRectF(0, 0, inches.width() * scale, height));
+            painter.translate(0, -(firstLine - 1) * lineHeight);
+            paintPage(painter, page, QRectF(0, 0, inches.width() * scale, height), firstLine, firstLine + perSheet - 1);
             painter.restore();
         }
     }

@@ -16,12 +16,16 @@ public:
     explicit ReportRenderer(const TextReport& report);
 
     int pageCount() const { return m_report.pageCount(); }
-    // Paper of one page, in inches: the report's columns at its pitch and its lines at six per
-    // inch, with margins.
+    // Paper of one page, in inches: the report's columns at its pitch, or its widest line when
+    // a text reaches further, and its lines at six per inch, with margins.
     QSizeF pageSizeInches(int page) const;
+    // Where the widest line of the report ends, in inches from the left margin.
+    double widestLineInches() const { return m_widest; }
 
     // Paints a page filling `target` (device units) at the page's proportions.
     void paintPage(QPainter& painter, int page, const QRectF& target) const;
+    // The same with only the lines [firstLine, lastLine] of the page drawn.
+    void paintPage(QPainter& painter, int page, const QRectF& target, int firstLine, int lastLine) const;
     QImage pageImage(int page, double dotsPerInch) const;
 
     // Writes every page to a PDF; false with `error` set when the file cannot be written.
@@ -34,4 +38,5 @@ public:
 
 private:
     const TextReport& m_report;
+    double m_widest = 0;
 };

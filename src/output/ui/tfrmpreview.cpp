@@ -4,11 +4,12 @@
 
 #include "output/draw/reportrenderer.h"
 
+#include "printdialog.h"
+#include "savedialog.h"
 #include <QFile>
-#include <QFileDialog>
+
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -139,9 +140,7 @@ void TFrmPreview::btnImprimirClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(u"Imprimir"_s);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!askPrinter(printer, this))
         return;
     ReportRenderer(m_report).print(printer);
 }
@@ -156,7 +155,7 @@ QString TFrmPreview::savePdf(const QString& fileName) const
 
 void TFrmPreview::btnSalvarPdfClick()
 {
-    const QString file = QFileDialog::getSaveFileName(this, u"Salvar como PDF"_s, u"relatorio.pdf"_s, u"PDF (*.pdf)"_s);
+    const QString file = askSaveFile(this, u"Salvar como PDF"_s, u"relatorio.pdf"_s, {u"PDF (*.pdf)"_s}).fileName;
     if (file.isEmpty())
         return;
     if (const QString error = savePdf(file); !error.isEmpty())
@@ -165,8 +164,7 @@ void TFrmPreview::btnSalvarPdfClick()
 
 void TFrmPreview::btnSalvarTextoClick()
 {
-    const QString file =
-        QFileDialog::getSaveFileName(this, u"Salvar como texto"_s, u"relatorio.txt"_s, u"Texto (*.txt)"_s);
+    const QString file = askSaveFile(this, u"Salvar como texto"_s, u"relatorio.txt"_s, {u"Texto (*.txt)"_s}).fileName;
     if (file.isEmpty())
         return;
     QSaveFile out(file);

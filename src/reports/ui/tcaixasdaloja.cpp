@@ -4,11 +4,11 @@
 #include "base/clock.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
+#include "output/ui/savedialog.h"
 #include "output/ui/widgetreportoutput.h"
 #include "reports/ui/tconferenciacaixa.h"
 
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -146,8 +146,10 @@ void TCaixasDaLoja::ImprimirClick()
 
 void TCaixasDaLoja::ExportarClick()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, u"Exportar CSV"_s, u"caixas-%1.csv"_s.arg(m_day->date().toString(u"yyyy-MM-dd"_s)), u"CSV (*.csv)"_s);
+    const QString path =
+        askSaveFile(this, u"Exportar CSV"_s, u"caixas-%1.csv"_s.arg(m_day->date().toString(u"yyyy-MM-dd"_s)),
+                    {u"CSV (*.csv)"_s})
+            .fileName;
     if (path.isEmpty())
         return;
     QSaveFile f(path);

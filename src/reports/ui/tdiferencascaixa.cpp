@@ -4,9 +4,9 @@
 #include "base/clock.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
+#include "output/ui/savedialog.h"
 
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -155,8 +155,7 @@ void TDiferencasCaixa::fillChart()
 
 void TDiferencasCaixa::CsvClick()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, u"Exportar CSV"_s, u"diferencas-caixa.csv"_s, u"CSV (*.csv)"_s);
+    const QString path = askSaveFile(this, u"Exportar CSV"_s, u"diferencas-caixa.csv"_s, {u"CSV (*.csv)"_s}).fileName;
     if (path.isEmpty())
         return;
     QSaveFile f(path);
@@ -167,8 +166,7 @@ void TDiferencasCaixa::CsvClick()
 
 void TDiferencasCaixa::PdfClick()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, u"Exportar PDF"_s, u"diferencas-caixa.pdf"_s, u"PDF (*.pdf)"_s);
+    const QString path = askSaveFile(this, u"Exportar PDF"_s, u"diferencas-caixa.pdf"_s, {u"PDF (*.pdf)"_s}).fileName;
     if (!path.isEmpty())
         writePdf(path);
 }

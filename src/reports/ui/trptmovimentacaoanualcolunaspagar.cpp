@@ -7,10 +7,11 @@
 #include "base/messagesink.h"
 #include "base/tdm.h"
 
-#include <QFileDialog>
+#include "output/ui/printdialog.h"
+#include "output/ui/savedialog.h"
+
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -196,9 +197,7 @@ void TRptMovimentacaoAnualColunasPagar::btnImprimirClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(AnnualTable::ReportTitle);
     printer.setPageLayout(AnnualTableRenderer::pageLayout());
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(u"Imprimir"_s);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!askPrinter(printer, this))
         return;
     m_renderer->print(printer);
 }
@@ -233,14 +232,10 @@ QString TRptMovimentacaoAnualColunasPagar::saveAs(const QString& fileName, const
 
 void TRptMovimentacaoAnualColunasPagar::btnSalvarClick()
 {
-    QString filter = FilterPdf;
-    QString file = QFileDialog::getSaveFileName(this, u"Salvar"_s, u"movimentacao-anual.pdf"_s,
-                                                QStringList{FilterPdf, FilterCsv, FilterXml}.join(u";;"_s), &filter);
-    if (file.isEmpty())
+    const QStringList filters{FilterPdf, FilterCsv, FilterXml};
+    const SaveChoice choice = askSaveFile(this, u"Salvar"_s, u"movimentacao-anual.pdf"_s, filters);
+    if (choice.cancelled())
         return;
-    const QString suffix = filter == FilterCsv ? u"csv"_s : filter == FilterXml ? u"xml"_s : u"pdf"_s;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += u'.' + suffix;
-    if (const QString error = saveAs(file, filter); !error.isEmpty())
+    if (const QString error = saveAs(choice.fileName, filters.at(choice.format)); !error.isEmpty())
         m_dm.messages().warning(error);
 }
