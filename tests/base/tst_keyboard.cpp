@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void shouldPressTheFocusedButtonOnEnter_data();
     void shouldPressTheFocusedButtonOnEnter();
     void shouldLeaveADisabledButtonAlone();
+    void shouldLeaveEnterToAWindowThatHandlesIt();
     void shouldCloseOnEscapeWhenNothingWouldBeLost_data();
     void shouldCloseOnEscapeWhenNothingWouldBeLost();
 };
@@ -73,6 +75,39 @@ void TestKeyboard::shouldLeaveADisabledButtonAlone()
     box->setEnabled(false);
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(box->isChecked());
+}
+
+// A window whose Enter moves to the next control, as the cash book's does.
+class EnterMovesFocus final : public QObject {
+public:
+    using QObject::QObject;
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
+            ++seen;
+            return true;
+        }
+        return false;
+    }
+};
+
+void TestKeyboard::shouldLeaveEnterToAWindowThatHandlesIt()
+{
+    QWidget window;
+    auto* box = new QCheckBox(u"Caixa"_s, &window);
+    EnterMovesFocus own;
+    box->installEventFilter(&own);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+
+    QTest::keyClick(box, Qt::Key_Return);
+
+    QCOMPARE(own.seen, 1);
+    QVERIFY(!box->isChecked());
 }
 
 void TestKeyboard::shouldCloseOnEscapeWhenNothingWouldBeLost_data()

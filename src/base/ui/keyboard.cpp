@@ -3,7 +3,7 @@
 #include "base/messagesink.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
@@ -15,16 +15,21 @@ public:
     using QObject::QObject;
 
 protected:
+    // Seen when the key reaches the window: nothing on the way took it (a window's own Enter
+    // handling, a default button), so it is the focused button's.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || !button->hasFocus())
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (!button || button->window() != window)
             return false;
         if (button->isEnabled() && !key->isAutoRepeat())
             button->click();

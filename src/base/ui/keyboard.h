@@ -5,8 +5,9 @@ class QCoreApplication;
 
 namespace keyboard {
 
-// Enter and Return press the focused button in every window; Qt leaves that to the default
-// buttons of dialogs only. Installed once at start (tests install it too).
+// Enter and Return press the focused button in every window, unless the window handles them
+// itself; Qt leaves that to the default buttons of dialogs only. Installed once at start
+// (tests install it too).
 void install(QCoreApplication& app);
 
 // Whether Esc may close a window: at once when nothing typed would be lost, else when the
