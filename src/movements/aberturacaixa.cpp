@@ -234,6 +234,11 @@ AberturaCaixa::Stored AberturaCaixa::store(const Input& input)
     return stored;
 }
 
+QString AberturaCaixa::doneText(const Stored& stored)
+{
+    return u"Caixa aberto às %1 com troco de R$ %2"_s.arg(stored.hora.toString(u"HH:mm"_s), br::money(stored.troco));
+}
+
 void AberturaCaixa::removeNumber(int numero)
 {
     // A start-register row left behind would be harmless (old rows are purged at each start).

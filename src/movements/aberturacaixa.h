@@ -78,6 +78,8 @@ public:
 
     bool noticeWanted() const;
     MailMessage notice(const Stored& stored) const;
+    // The main window's status line once stored: "Caixa aberto às 08:00 com troco de R$ 150,00".
+    static QString doneText(const Stored& stored);
 
     static const QString MsgNaoFechado;
     static const QString MsgJaAberto;

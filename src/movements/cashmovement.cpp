@@ -179,6 +179,11 @@ bool CashMovement::noticeWanted() const
     return noticesEnabled(m_dm.settings());
 }
 
+QString CashMovement::doneText(const Stored& stored, const QTime& at) const
+{
+    return m_traits.done.arg(br::money(stored.valor), at.toString(u"HH:mm"_s));
+}
+
 MailMessage CashMovement::notice(const Stored& s) const
 {
     const Traits& t = m_traits;
@@ -209,7 +214,8 @@ Sangria::Sangria(TDM& dm)
                         .timeLabel = u"Hora da Sangria : "_s,
                         .reasonNoticeLabel = u"Motivo da Sangria : "_s,
                         .amountNoticeLabel = u"Valor da Sangria : "_s,
-                        .reasonColour = Grey})
+                        .reasonColour = Grey,
+                        .done = u"Sangria de R$ %1 gravada às %2"_s})
 {
 }
 
@@ -230,7 +236,8 @@ Reforco::Reforco(TDM& dm)
                         .timeLabel = u"Hora do Reforço : "_s,
                         .reasonNoticeLabel = u"Motivo do Reforço : "_s,
                         .amountNoticeLabel = u"Valor do Reforço : "_s,
-                        .reasonColour = White})
+                        .reasonColour = White,
+                        .done = u"Reforço de R$ %1 gravado às %2"_s})
 {
 }
 
@@ -251,6 +258,7 @@ SaidaDespesa::SaidaDespesa(TDM& dm)
                         .timeLabel = u"Hora da Despesa : "_s,
                         .reasonNoticeLabel = u"Motivo da Despesa : "_s,
                         .amountNoticeLabel = u"Valor da Despesa : "_s,
-                        .reasonColour = White})
+                        .reasonColour = White,
+                        .done = u"Despesa de R$ %1 gravada às %2"_s})
 {
 }

@@ -6,6 +6,7 @@
 #include "output/mailmessage.h"
 
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -52,6 +53,9 @@ public:
 
     // "a sangria", "o reforço", "a despesa": for messages.
     QString name() const { return m_traits.name; }
+    // The main window's status line once stored: "Sangria de R$ 250,00 gravada às 14:02". `at` is
+    // when it was stored, not the entry's date: late entries are dated 23:46:00.
+    QString doneText(const Stored& stored, const QTime& at) const;
 
     // EXIGECAIXAABERTO "S" and no open session of this NumCaixa: nothing is stored.
     static const QString MsgNoOpenSession;
@@ -77,6 +81,7 @@ protected:
         QString headingWord;
         QString dateLabel, timeLabel, reasonNoticeLabel, amountNoticeLabel;
         QString reasonColour;
+        QString done; // status line: %1 the amount, %2 the time
     };
 
     CashMovement(TDM& dm, Traits traits);

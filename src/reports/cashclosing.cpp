@@ -230,6 +230,26 @@ bool CashClosing::askCount(const QDate& day, int turno, std::optional<CashCountR
     return count.has_value();
 }
 
+QString CashClosing::doneText(const Result& result, const QTime& at)
+{
+    if (!result.sessionClosed)
+        return {};
+    QString mail;
+    switch (result.outcome) {
+    case Outcome::MailFailed:
+        // One line: the status shows no more.
+        mail = u"e-mail não enviado: "_s + result.mailError.section(u'\n', 0, 0).trimmed();
+        break;
+    case Outcome::LogFailed:
+        mail = u"e-mail enviado, registro no banco de e-mails não gravado"_s;
+        break;
+    default:
+        mail = result.mailWanted ? u"e-mail enviado"_s : u"e-mail desligado"_s;
+        break;
+    }
+    return u"Caixa fechado às %1 — %2"_s.arg(at.toString(u"HH:mm"_s), mail);
+}
+
 CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
                                      const std::optional<PrintedReport>& printed, const Sender& send)
 {
@@ -271,7 +291,8 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
         r.closeWindow = true;
     }
 
-    if (mailWanted()) {
+    r.mailWanted = mailWanted();
+    if (r.mailWanted) {
         const auto logFailureTelling = [&](const QString& error) {
             try {
                 logFailure(report, error);
@@ -285,6 +306,7 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
             messages.error(e.message());
             logFailureTelling(e.message());
             r.outcome = Outcome::MailFailed;
+            r.mailError = e.message();
             return r;
         }
         if (isOn(m_dm.settings().ENVIAEMAILEXTERNO)) {
@@ -294,6 +316,7 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
                 messages.error(e.message());
                 logFailureTelling(e.sqlError().text().isEmpty() ? e.message() : e.sqlError().text());
                 r.outcome = Outcome::LogFailed;
+                r.mailError = e.message();
                 return r;
             }
         }

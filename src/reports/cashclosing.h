@@ -48,6 +48,8 @@ public:
         Outcome outcome = Outcome::Stopped;
         bool sessionClosed = false; // this closing closed the session
         bool closeWindow = false;
+        bool mailWanted = false;
+        QString mailError; // why the mail (or its log row) failed
     };
 
     CashClosing(TDM& dm, DailyResultsReport& report);
@@ -58,6 +60,10 @@ public:
 
     // The whole closing, asking and telling the user through the data module's messages.
     Result run(const QDate& day, const QString& turno, const std::optional<PrintedReport>& printed, const Sender& send);
+
+    // The main window's status line after a closing that closed the session ("Caixa fechado às
+    // 19:05 — e-mail desligado"); empty when this closing closed nothing.
+    static QString doneText(const Result& result, const QTime& at);
 
     // Why the printed report cannot be the closing's (empty when it can).
     QString reportProblem(const std::optional<PrintedReport>& printed, const QDate& day, const QString& turno) const;

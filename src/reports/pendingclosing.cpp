@@ -4,6 +4,7 @@
 #include "cashcount.h"
 #include "cashreportframe.h"
 
+#include "base/brformat.h"
 #include "base/clock.h"
 #include "base/moneykinds.h"
 #include "base/shift.h"
@@ -471,4 +472,9 @@ bool PendingClosing::closeSession(const PendingSession& session, const PendingTo
 QString PendingClosing::alreadyClosedMessage()
 {
     return CashClosing::alreadyClosedMessage();
+}
+
+QString PendingClosing::doneText(const PendingSession& session, const QTime& at)
+{
+    return u"Caixa de %1 fechado às %2"_s.arg(br::date(session.DataAbertura), at.toString(u"HH:mm"_s));
 }

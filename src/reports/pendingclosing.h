@@ -115,6 +115,8 @@ public:
 
     // As the results window's closing says it.
     static QString alreadyClosedMessage();
+    // The main window's status line once the session is closed: "Caixa de 04/03/2026 fechado às 08:05".
+    static QString doneText(const PendingSession& session, const QTime& at);
 
     static const QString SqlSession;
     static const QString SqlCash;

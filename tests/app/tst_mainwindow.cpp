@@ -2,6 +2,8 @@
 #include "base/brformat.h"
 #include "base/inifile.h"
 #include "base/tdm.h"
+#include "movements/ui/tfrmaberturacaixa.h"
+#include "movements/ui/tfrmsangria.h"
 #include "reports/ui/tfechamentocaixa.h"
 
 #include "support/fakes.h"
@@ -10,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void shouldOpenTheWindowOfEachButton_data();
     void shouldOpenTheWindowOfEachButton();
     void shouldShowDailySummary();
+    void shouldSayWhatWasLastDone();
     void shouldRefuseAnEarlierDay();
     void shouldOfferTheStoreWindowsToTheCashSectorOnly_data();
     void shouldOfferTheStoreWindowsToTheCashSectorOnly();
@@ -211,6 +215,73 @@ void TestMainWindow::shouldOpenTheWindowOfEachButton()
     closer.stop();
     QCOMPARE(opened, window);
     QVERIFY(w.isVisible());
+}
+
+void TestMainWindow::shouldSayWhatWasLastDone()
+{
+    QCOMPARE(m_db.exec(u"INSERT IGNORE INTO `%1`.funcionario (Codigofuncionario, nomefuncionario, Ativo) VALUES "
+                       "(7, 'GERENTE', 'S')"_s.arg(m_db.name())),
+             QString());
+    for (const char* t : {"sangriareforco", "contacorrente"})
+        QCOMPARE(m_db.exec(u"DELETE FROM `%1`.%2"_s.arg(m_db.name(), QString::fromLatin1(t))), QString());
+    auto dm = makeDm(u"GERENTE"_s, "[GERAL]\nENVIAEMAIL=N\n");
+    TFrmfechacaixa01 w(*dm);
+    QVERIFY(w.FormCreate());
+    w.show();
+    QCOMPARE(w.statusText(), QString());
+    // Fills in the window that comes up and confirms it once; a window still up afterwards is closed.
+    std::function<void(QDialog*)> fill;
+    QTimer driver;
+    driver.setInterval(20);
+    connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (fill)
+            std::exchange(fill, nullptr)(dialog);
+        else
+            dialog->done(QDialog::Rejected);
+    });
+    driver.start();
+
+    // the opening, with the change fund typed on the keyboard
+    fill = [](QDialog* d) {
+        auto* box = d->findChild<QComboBox*>(u"LookupEdit1"_s);
+        box->setCurrentIndex(box->findText(u"TARDE"_s));
+        d->findChild<QPushButton*>(u"Shape1"_s)->click();
+        auto* display = d->findChild<QLineEdit*>(u"edtLocalizar"_s);
+        QTest::keyClicks(display, u"150,50"_s);
+        QTest::keyClick(display, Qt::Key_Return);
+        box = d->findChild<QComboBox*>(u"LookupEdit2"_s);
+        box->setCurrentIndex(box->findText(u"GERENTE"_s));
+        d->findChild<QPushButton*>(u"Panel4"_s)->click();
+    };
+    child<QPushButton>(w, "BitBtn8")->click();
+    QCOMPARE(m_messages.texts(), QStringList());
+    QCOMPARE(w.statusText(), u"Caixa aberto às 15:30 com troco de R$ 150,50"_s);
+
+    // a withdrawal
+    m_clock.set(QDateTime(QDate(2026, 3, 5), QTime(16, 2, 30)));
+    const auto withdraw = [](QDialog* d) {
+        d->findChild<QLineEdit*>(u"Edit1"_s)->setText(u"COFRE"_s);
+        d->findChild<QLineEdit*>(u"CurrencyEdit1"_s)->setText(u"250,00"_s);
+        d->findChild<QPushButton*>(u"BitBtn1"_s)->click();
+    };
+    fill = withdraw;
+    child<QPushButton>(w, "BitBtn5")->click();
+    QCOMPARE(m_messages.texts(), QStringList());
+    QCOMPARE(count(u"sangriareforco"_s), 1);
+    QCOMPARE(w.statusText(), u"Sangria de R$ 250,00 gravada às 16:02"_s);
+
+    // a withdrawal that is not stored (the cash was closed meanwhile) leaves the line as it was
+    QCOMPARE(m_db.exec(u"UPDATE `%1`.abrefechacaixa SET DataFechamento = '2026-03-05'"_s.arg(m_db.name())), QString());
+    m_clock.set(QDateTime(QDate(2026, 3, 5), QTime(16, 30)));
+    fill = withdraw;
+    child<QPushButton>(w, "BitBtn5")->click();
+    driver.stop();
+    QCOMPARE(m_messages.messages.size(), 1);
+    QCOMPARE(count(u"sangriareforco"_s), 1);
+    QCOMPARE(w.statusText(), u"Sangria de R$ 250,00 gravada às 16:02"_s);
 }
 
 void TestMainWindow::shouldShowDailySummary()

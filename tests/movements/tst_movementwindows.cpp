@@ -80,6 +80,10 @@ private Q_SLOTS:
     void shouldNameUserAndStoreInCaption_data();
     void shouldNameUserAndStoreInCaption();
     void shouldRefuseToWorkWithoutUser();
+    void shouldSayWhatWasStored_data();
+    void shouldSayWhatWasStored();
+    void shouldAskBeforeEscapeLosesTypedInput_data();
+    void shouldAskBeforeEscapeLosesTypedInput();
 
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral);
@@ -318,6 +322,75 @@ void TestMovementWindows::shouldRefuseToWorkWithoutUser()
     QVERIFY(!button(*w, u"BitBtn1"_s)->isEnabled());
     QTRY_VERIFY(!w->isVisible());
     QCOMPARE(fixture::count(m_db, u"caixa"_s), 0);
+}
+
+void TestMovementWindows::shouldSayWhatWasStored_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("withdrawal") << u"sangria"_s << u"Sangria de R$ 1.250,00 gravada às 23:50"_s;
+    QTest::newRow("reinforcement") << u"reforco"_s << u"Reforço de R$ 1.250,00 gravado às 23:50"_s;
+    QTest::newRow("expense") << u"despesa"_s << u"Despesa de R$ 1.250,00 gravada às 23:50"_s;
+}
+
+void TestMovementWindows::shouldSayWhatWasStored()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, status);
+    // late at night the entry is dated 23:46:00; the status tells when it was really stored
+    m_clock.set(QDateTime(Today, QTime(23, 50, 10)));
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    const QString user = dm->LoggedUser();
+    QStringList said;
+    {
+        auto refused = openWindow(kind, *dm);
+        connect(refused.get(), &CashMovementWindow::done, [&](const QString& s) { said << s; });
+        dm->setLoggedUser(u"RITA DESLIGADA"_s);
+        confirm(*refused, u"COFRE"_s, u"1250"_s);
+        QCOMPARE(said, QStringList());
+    }
+    dm->setLoggedUser(user);
+    auto w = openWindow(kind, *dm);
+    connect(w.get(), &CashMovementWindow::done, [&](const QString& s) { said << s; });
+
+    confirm(*w, u"COFRE"_s, u"1250"_s);
+
+    QCOMPARE(said, QStringList{status});
+}
+
+void TestMovementWindows::shouldAskBeforeEscapeLosesTypedInput_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing typed") << QString() << QString() << QList<bool>{} << 0 << true;
+    QTest::newRow("reason typed, kept") << u"COFRE"_s << QString() << QList<bool>{false} << 1 << false;
+    QTest::newRow("amount typed, given up") << QString() << u"10"_s << QList<bool>{true} << 1 << true;
+}
+
+void TestMovementWindows::shouldAskBeforeEscapeLosesTypedInput()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, amount);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    auto w = openWindow(u"sangria"_s, *dm);
+    QTest::keyClicks(edit(*w, u"Edit1"_s), reason);
+    QTest::keyClicks(edit(*w, u"CurrencyEdit1"_s), amount);
+    m_messages.answers = answers;
+    m_messages.questions.clear();
+
+    QTest::keyClick(edit(*w, u"CurrencyEdit1"_s), Qt::Key_Escape);
+
+    QCOMPARE(m_messages.questions.size(), questions);
+    QCOMPARE(!w->isVisible(), closed);
+    QCOMPARE(fixture::count(m_db, u"sangriareforco"_s), 0);
 }
 
 QTEST_MAIN(TestMovementWindows)

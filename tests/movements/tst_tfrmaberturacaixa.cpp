@@ -51,6 +51,14 @@ void typeOnKeypad(QWidget& w, const QString& keys)
         press(w, panel.value(c));
 }
 
+// Types on the keyboard into the keypad's display.
+void typeOnKeyboard(QWidget& w, const QString& keys)
+{
+    QLineEdit* display = edit(w, u"edtLocalizar"_s);
+    display->setFocus();
+    QTest::keyClicks(display, keys);
+}
+
 QStringList items(QComboBox* box)
 {
     QStringList out;
@@ -76,6 +84,12 @@ private Q_SLOTS:
 
     void shouldTypeChangeFundOnKeypad();
     void shouldKeepChangeFundWhenKeypadHoldsNoAmount();
+    void shouldTakeChangeFundFromKeyboard_data();
+    void shouldTakeChangeFundFromKeyboard();
+    void shouldSaveChangeFundTypedOnKeyboard();
+    void shouldCloseOnEscapeOnlyWithNothingTyped_data();
+    void shouldCloseOnEscapeOnlyWithNothingTyped();
+    void shouldTellTheMainWindowWhatWasStored();
     void shouldFindShiftInForce_data();
     void shouldFindShiftInForce();
     void shouldRefuseSaveBeforeShiftStarts();
@@ -176,6 +190,122 @@ void TestTFrmAberturaCaixa::shouldKeepChangeFundWhenKeypadHoldsNoAmount()
     QCOMPARE(m_messages.texts(), QStringList{u"Valor do Troco inválido: \"1,2,3\"  !!!"_s});
     QCOMPARE(edit(*w, u"edtLocalizar"_s)->text(), u"1,2,3"_s);
     QCOMPARE(edit(*w, u"CurrencyEdit2"_s)->text(), u"40,00"_s);
+}
+
+void TestTFrmAberturaCaixa::shouldTakeChangeFundFromKeyboard_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("keys"); // pressed after the typing
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("troco");
+    QTest::newRow("digits and comma") << u"150,50"_s << QList<int>{} << u"150,50"_s << QString();
+    QTest::newRow("Enter confirms") << u"150,50"_s << QList<int>{Qt::Key_Return} << QString() << u"150,50"_s;
+    QTest::newRow("keypad Enter") << u"12,5"_s << QList<int>{Qt::Key_Enter} << QString() << u"12,50"_s;
+    QTest::newRow("Backspace edits") << u"1509"_s << QList<int>{Qt::Key_Backspace, Qt::Key_Comma, Qt::Key_5}
+                                     << u"150,5"_s << QString();
+    QTest::newRow("letters ignored") << u"1a5b0 x"_s << QList<int>{} << u"150"_s << QString();
+    QTest::newRow("Delete empties") << u"77"_s << QList<int>{Qt::Key_Delete} << QString() << QString();
+}
+
+void TestTFrmAberturaCaixa::shouldTakeChangeFundFromKeyboard()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, display);
+    QFETCH(QString, troco);
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    auto w = openWindow(*dm);
+
+    typeOnKeyboard(*w, typed);
+    for (int key : keys)
+        QTest::keyClick(edit(*w, u"edtLocalizar"_s), Qt::Key(key));
+
+    QCOMPARE(edit(*w, u"edtLocalizar"_s)->text(), display);
+    QCOMPARE(edit(*w, u"CurrencyEdit2"_s)->text(), troco);
+    QVERIFY(w->isVisible());
+    QCOMPARE(m_messages.texts(), QStringList());
+}
+
+void TestTFrmAberturaCaixa::shouldSaveChangeFundTypedOnKeyboard()
+{
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    auto w = openWindow(*dm);
+    pick(*w, u"LookupEdit1"_s, u"TARDE"_s);
+    press(*w, u"Shape1"_s);
+    // the keypad and the keyboard type into the same display
+    typeOnKeypad(*w, u"1"_s);
+    typeOnKeyboard(*w, u"50,5"_s);
+    typeOnKeypad(*w, u"0"_s);
+    QTest::keyClick(edit(*w, u"edtLocalizar"_s), Qt::Key_Return);
+    pick(*w, u"LookupEdit2"_s, u"CAIXA1"_s);
+
+    press(*w, u"Panel4"_s);
+
+    QVERIFY(w->isStored());
+    QCOMPARE(w->troco(), 150.5);
+    QCOMPARE(fixture::count(m_db, u"abrefechacaixa"_s, u"troco = 150.5"_s), 1);
+    QCOMPARE(fixture::count(m_db, u"caixa"_s, u"especie = 'AD.TROCO' AND valor = 150.5"_s), 1);
+}
+
+void TestTFrmAberturaCaixa::shouldCloseOnEscapeOnlyWithNothingTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("confirmed"); // Enter pressed after the typing
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing typed") << QString() << false << QList<bool>{} << 0 << true;
+    QTest::newRow("typed, kept") << u"15"_s << false << QList<bool>{false} << 1 << false;
+    QTest::newRow("confirmed, kept") << u"15"_s << true << QList<bool>{false} << 1 << false;
+    QTest::newRow("typed, given up") << u"15"_s << false << QList<bool>{true} << 1 << true;
+}
+
+void TestTFrmAberturaCaixa::shouldCloseOnEscapeOnlyWithNothingTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, confirmed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    auto w = openWindow(*dm);
+    typeOnKeyboard(*w, typed);
+    if (confirmed)
+        QTest::keyClick(edit(*w, u"edtLocalizar"_s), Qt::Key_Return);
+    m_messages.answers = answers;
+    m_messages.questions.clear();
+
+    QTest::keyClick(edit(*w, u"edtLocalizar"_s), Qt::Key_Escape);
+
+    QCOMPARE(m_messages.questions.size(), questions);
+    QCOMPARE(!w->isVisible(), closed);
+    QCOMPARE(fixture::count(m_db, u"abrefechacaixa"_s), 0);
+}
+
+void TestTFrmAberturaCaixa::shouldTellTheMainWindowWhatWasStored()
+{
+    m_clock.set(QDateTime(Today, QTime(15, 30, 42)));
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    auto w = openWindow(*dm);
+    QStringList done;
+    connect(w.get(), &TFrmAberturaCaixa::done, [&](const QString& status) { done << status; });
+    pick(*w, u"LookupEdit1"_s, u"TARDE"_s);
+    press(*w, u"Shape1"_s);
+    typeOnKeyboard(*w, u"1234,5"_s);
+    QTest::keyClick(edit(*w, u"edtLocalizar"_s), Qt::Key_Return);
+    // refused (no operator): nothing said
+    press(*w, u"Panel4"_s);
+    QCOMPARE(m_messages.texts(), QStringList{u"Operador está em Branco  !!!"_s});
+    QCOMPARE(done, QStringList());
+
+    pick(*w, u"LookupEdit2"_s, u"CAIXA1"_s);
+    press(*w, u"Panel4"_s);
+
+    QCOMPARE(done, QStringList{u"Caixa aberto às 15:30 com troco de R$ 1.234,50"_s});
 }
 
 void TestTFrmAberturaCaixa::shouldFindShiftInForce_data()

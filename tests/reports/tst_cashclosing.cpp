@@ -100,6 +100,7 @@ private:
     struct Closing {
         int result = 0;
         QList<QDate> revealed;
+        QStringList status; // what the main window's status line was told
     };
     // "&Fechamento" in a new results window for the day and shift.
     Closing closeInWindow(TDM& dm, const QDate& day = kDay, const QString& turno = u"TARDE"_s);
@@ -150,6 +151,7 @@ TestCashClosing::Closing TestCashClosing::closeInWindow(TDM& dm, const QDate& da
     });
     w.findChild<QDateEdit*>(u"DTI"_s)->setDate(day);
     w.findChild<QComboBox*>(u"LookupEdit1"_s)->setCurrentText(turno);
+    connect(&w, &TRptFechamentoPeriodoCaixa01::done, [&](const QString& status) { c.status << status; });
     w.findChild<QPushButton*>(u"BitBtn3"_s)->click();
     c.result = w.result();
     return c;
@@ -271,6 +273,7 @@ void TestCashClosing::shouldRunAFullDayFromOpeningToClosing()
     QCOMPARE(c.revealed, QList<QDate>{kDay});
     QCOMPARE(dm->MyConnection1().scalar(u"t"_s, u"select count(*) from caixalojatmp"_s).toInt(), 0);
     QCOMPARE(c.result, int(QDialog::Accepted));
+    QCOMPARE(c.status, QStringList{u"Caixa fechado às 18:45 — e-mail enviado"_s});
 }
 
 void TestCashClosing::shouldComposeTheClosingMail()
@@ -348,6 +351,7 @@ void TestCashClosing::shouldCloseWithoutMailWhenMailIsOff()
     QCOMPARE(c.revealed, QList<QDate>{kDay});
     QCOMPARE(dm->MyConnection1().scalar(u"t"_s, u"select count(*) from caixalojatmp"_s).toInt(), 0);
     QCOMPARE(c.result, int(QDialog::Accepted));
+    QCOMPARE(c.status, QStringList{u"Caixa fechado às 18:45 — e-mail desligado"_s});
 }
 
 void TestCashClosing::shouldNotLogWhenTheExternalLogIsOff()
@@ -363,6 +367,7 @@ void TestCashClosing::shouldNotLogWhenTheExternalLogIsOff()
     QCOMPARE(m_messages.texts(),
              (QStringList{u"Concluido com Sucesso !!!"_s, u"A Messagem Foi Enviada com Sucesso"_s}));
     QCOMPARE(c.result, int(QDialog::Accepted));
+    QCOMPARE(c.status, QStringList{u"Caixa fechado às 18:45 — e-mail enviado"_s});
 }
 
 void TestCashClosing::shouldLogTheFailureAndKeepEverythingWhenSmtpIsDown()
@@ -399,6 +404,11 @@ void TestCashClosing::shouldLogTheFailureAndKeepEverythingWhenSmtpIsDown()
     QCOMPARE(dm->MyConnection1().scalar(u"t"_s, u"select count(*) from caixalojatmp"_s).toInt(), workRows);
     QVERIFY(c.revealed.isEmpty());
     QVERIFY(c.result != int(QDialog::Accepted));
+    // and the main window knows the cash is closed and the mail did not go
+    QCOMPARE(c.status.size(), 1);
+    QVERIFY2(c.status.first().startsWith(
+                 u"Caixa fechado às 18:45 — e-mail não enviado: Não foi possível conectar ao servidor de e-mail"_s),
+             qPrintable(c.status.first()));
 }
 
 void TestCashClosing::shouldLogTheRefusalWhenTheLogRowCannotBeStored()
@@ -555,6 +565,9 @@ void TestCashClosing::shouldTellTheSecondWorkstationItIsAlreadyClosed()
     QCOMPARE(session(10).value(u"HoraFechamento"_s).toTime(), QTime(18, 45, 30));
     QVERIFY(!nextClosingMail(before + 1).isEmpty());
     QCOMPARE(two.result, int(QDialog::Accepted));
+    // only the closing that closed the session says so
+    QCOMPARE(one.status, QStringList{u"Caixa fechado às 18:45 — e-mail enviado"_s});
+    QCOMPARE(two.status, QStringList());
 }
 
 void TestCashClosing::shouldWarnTwiceOfPendingFiscalDocumentsAndStillClose()

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "base/ui/keyboard.h"
 #include "base/ui/widgetmessagesink.h"
 #include "tfrmfechacaixa01.h"
 
@@ -12,15 +13,42 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 
+bool useBrazilianPortuguese(QCoreApplication& app, const QString& folder)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brazil);
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    bool loaded = false;
+    // qtbase holds the buttons and dialogs; qt_ gathers the other modules where a distribution has it.
+    for (const QString& name : {u"qtbase"_s, u"qt"_s}) {
+        const QString id = u"traducao-"_s + name;
+        bool ok = app.findChild<QTranslator*>(id, Qt::FindDirectChildrenOnly) != nullptr; // a second call
+        if (!ok) {
+            auto* translator = new QTranslator(&app);
+            translator->setObjectName(id);
+            ok = translator->load(brazil, name, u"_"_s, from) && QCoreApplication::installTranslator(translator);
+            if (!ok)
+                delete translator;
+        }
+        loaded = loaded || (ok && name == u"qtbase"_s);
+    }
+    return loaded;
+}
+
 int runCaixa(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useBrazilianPortuguese(app);
+    keyboard::install(app);
     QApplication::setApplicationName(u"Cadastro,  Manutenção e Fechamento do Caixa"_s);
     QApplication::setApplicationDisplayName(u"Cadastro,  Manutenção e Fechamento do Caixa"_s);
 

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -76,6 +77,13 @@ TFrmfechacaixa01::TFrmfechacaixa01(TDM& dm, QWidget* parent)
     supervisorButton(u"btnCaixasDaLoja"_s, u"Caixas da &Loja"_s, 630, &TFrmfechacaixa01::CaixasDaLojaClick);
     supervisorButton(u"btnDiferencas"_s, u"Diferenças de Cai&xa"_s, 785, &TFrmfechacaixa01::DiferencasClick);
 
+    // The status line lies on the progress bar so that the window keeps its height.
+    m_status = new QLabel(ui->PB2);
+    m_status->setObjectName(u"lblStatus"_s);
+    m_status->setGeometry(8, 0, ui->PB2->width() - 16, ui->PB2->height());
+    m_status->setStyleSheet(u"font: bold 14px \"Arial\"; color: rgb(0, 60, 130); background: transparent;"_s);
+    m_status->setAttribute(Qt::WA_TransparentForMouseEvents);
+
     for (auto** model : {&m_aVista, &m_aPrazo}) {
         *model = new QStandardItemModel(0, 3, this);
         (*model)->setHorizontalHeaderLabels({u"Codigo"_s, u"Funcionario"_s, u"Total"_s});
@@ -121,6 +129,7 @@ bool TFrmfechacaixa01::FormCreate()
         if (m_session->hasPendingSession(shift.controle)) {
             m_dm.messages().warning(u"O Caixa não foi Fechado  !!!"_s);
             TFechamentoCaixa pending(m_dm, this);
+            connect(&pending, &TFechamentoCaixa::done, this, &TFrmfechacaixa01::showStatus);
             pending.exec();
             TrimWorkingSet();
         }
@@ -169,6 +178,17 @@ void TFrmfechacaixa01::revealSummary(const QDate& day, bool withButton)
     ui->DTI->setDate(day);
 }
 
+QString TFrmfechacaixa01::statusText() const
+{
+    return m_status->text();
+}
+
+void TFrmfechacaixa01::showStatus(const QString& text)
+{
+    m_status->setText(text);
+    m_status->setToolTip(text);
+}
+
 void TFrmfechacaixa01::runModal(QDialog& dialog)
 {
     dialog.exec();
@@ -194,6 +214,7 @@ void TFrmfechacaixa01::BitBtn8Click()
     if (!allowed)
         return refuse();
     TFrmAberturaCaixa window(m_dm, this);
+    connect(&window, &TFrmAberturaCaixa::done, this, &TFrmfechacaixa01::showStatus);
     runModal(window);
 }
 
@@ -228,24 +249,28 @@ void TFrmfechacaixa01::BitBtn7Click()
     }
     TRptFechamentoPeriodoCaixa01 report(m_dm, m_printedInThisRun, this);
     report.setOnPrinted([this](const QDate& day, bool withButton) { revealSummary(day, withButton); });
+    connect(&report, &TRptFechamentoPeriodoCaixa01::done, this, &TFrmfechacaixa01::showStatus);
     runModal(report);
 }
 
 void TFrmfechacaixa01::BitBtn5Click()
 {
     TFrmSangria window(m_dm, this);
+    connect(&window, &CashMovementWindow::done, this, &TFrmfechacaixa01::showStatus);
     runModal(window);
 }
 
 void TFrmfechacaixa01::SpeedButton1Click()
 {
     TFrmReforco window(m_dm, this);
+    connect(&window, &CashMovementWindow::done, this, &TFrmfechacaixa01::showStatus);
     runModal(window);
 }
 
 void TFrmfechacaixa01::TSpeedButton3Click()
 {
     TFrmSaidaDespesa window(m_dm, this);
+    connect(&window, &CashMovementWindow::done, this, &TFrmfechacaixa01::showStatus);
     runModal(window);
 }
 
@@ -301,6 +326,16 @@ void TFrmfechacaixa01::fillGrid(QStandardItemModel* model, const QList<SalesLine
         total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         model->appendRow({new QStandardItem(QString::number(l.codigo)), new QStandardItem(l.funcionario), total});
     }
+}
+
+void TFrmfechacaixa01::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        if (m_dm.messages().ask(MessageSink::defaultTitle(), u"Encerrar o programa?"_s))
+            close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TFrmfechacaixa01::eventFilter(QObject* watched, QEvent* event)

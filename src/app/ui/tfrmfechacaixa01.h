@@ -11,6 +11,7 @@
 class TDM;
 class MainSession;
 class QDialog;
+class QLabel;
 class QStandardItemModel;
 struct DailySummaryResult;
 struct SalesLine;
@@ -32,6 +33,8 @@ public:
     void bringToFront();
     // The report windows reveal the summary controls after printing, set to the report's day.
     void revealSummary(const QDate& day, bool withButton = true);
+    // What was last done (an opening, a movement, a closing), as the status line shows it.
+    QString statusText() const;
 
 public Q_SLOTS:
     void BitBtn8Click();       // &Abrir o Caixa
@@ -44,9 +47,12 @@ public Q_SLOTS:
     void BitBtn1Click();       // Visualizar &Caixa
     void CaixasDaLojaClick();  // Caixas da &Loja (sector PERMISSAOCAIXA01)
     void DiferencasClick();    // Diferenças de Cai&xa (sector PERMISSAOCAIXA01)
+    void showStatus(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc would end the program: it asks first.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Shows a window of the bar modally; memory goes back to the system before it is freed.
@@ -60,6 +66,7 @@ private:
     std::unique_ptr<Ui::TFrmfechacaixa01> ui;
     TDM& m_dm;
     std::unique_ptr<MainSession> m_session;
+    QLabel* m_status = nullptr; // over the progress bar, which only the PIX marking uses
     QStandardItemModel* m_aVista = nullptr;
     QStandardItemModel* m_aPrazo = nullptr;
     // The last day report printed in the results window during this run, for its closing.

@@ -2,15 +2,18 @@
 
 #include "uppercasevalidator.h"
 
+#include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
+#include "base/ui/keyboard.h"
 #include "movements/cashmovement.h"
 #include "movements/movementrefused.h"
 #include "output/mailsender.h"
 #include "output/ui/mailsending.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
 
@@ -47,6 +50,17 @@ void CashMovementWindow::showUserInCaption()
     setWindowTitle(u"Atualizado 27-09-2018 / 09:00 - Nome do Usuário : "_s + user + u" - "_s + m_dm.storeName());
 }
 
+void CashMovementWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        const bool unsaved =
+            !m_stored && (!m_reason->text().trimmed().isEmpty() || !m_amount->text().trimmed().isEmpty());
+        if (!keyboard::escapeMayClose(m_dm.messages(), unsaved))
+            return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void CashMovementWindow::confirm()
 {
     if (m_stored)
@@ -72,6 +86,7 @@ void CashMovementWindow::confirm()
     // From here on this window is done: a failing mail must not lead to a second movement.
     m_stored = true;
     m_confirm->setEnabled(false);
+    Q_EMIT done(m_movement->doneText(stored, m_dm.clock().time()));
     if (m_movement->noticeWanted()) {
         try {
             sendMailWhileBusy(this, MailAccount::fromSettings(m_dm.settings()), m_movement->notice(stored));

@@ -6,6 +6,7 @@
 
 class CashMovement;
 class QAbstractButton;
+class QKeyEvent;
 class QLineEdit;
 class TDM;
 
@@ -19,6 +20,10 @@ public:
     // Whether this window has stored its movement (it never stores a second one).
     bool isStored() const { return m_stored; }
 
+Q_SIGNALS:
+    // Once stored: a short line for the main window's status ("Sangria de R$ 250,00 gravada às 14:02").
+    void done(const QString& status);
+
 protected:
     CashMovementWindow(TDM& dm, std::unique_ptr<CashMovement> movement, QWidget* parent);
 
@@ -28,6 +33,8 @@ protected:
     // refuse to work without a user.
     void showUserInCaption();
     void confirm();
+    // Esc asks before a typed but unstored movement is lost.
+    void keyPressEvent(QKeyEvent* event) override;
 
     TDM& m_dm;
 

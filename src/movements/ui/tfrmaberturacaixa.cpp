@@ -6,9 +6,12 @@
 #include "base/dbconnection.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
+#include "base/ui/keyboard.h"
 #include "movements/movementrefused.h"
 #include "output/mailsender.h"
 #include "output/ui/mailsending.h"
+
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +40,11 @@ TFrmAberturaCaixa::TFrmAberturaCaixa(TDM& dm, QWidget* parent)
     connect(ui->Shape11, &QPushButton::clicked, this, &TFrmAberturaCaixa::Shape11Click);
     connect(ui->Label17, &QPushButton::clicked, this, &TFrmAberturaCaixa::Label17Click);
     connect(ui->Shape14, &QPushButton::clicked, this, &TFrmAberturaCaixa::Shape14Click);
+    // The keypad never takes the focus from the display, so the keyboard keeps typing there.
+    for (QPushButton* key : {ui->Shape2, ui->Shape3, ui->Shape4, ui->Shape5, ui->Shape6, ui->Shape7, ui->Shape8,
+                             ui->Shape9, ui->Shape10, ui->Shape11, ui->Shape12, ui->Shape13, ui->Shape14, ui->Label17})
+        key->setFocusPolicy(Qt::NoFocus);
+    ui->edtLocalizar->installEventFilter(this);
     FormCreate();
 }
 
@@ -153,6 +161,7 @@ void TFrmAberturaCaixa::Panel4Click()
     m_stored = true;
     ui->Panel4->setEnabled(false);
     ui->Panel3->setEnabled(false);
+    Q_EMIT done(AberturaCaixa::doneText(stored));
     if (m_abertura.noticeWanted()) {
         try {
             sendMailWhileBusy(this, MailAccount::fromSettings(m_dm.settings()), m_abertura.notice(stored));
@@ -247,6 +256,63 @@ void TFrmAberturaCaixa::Shape14Click()
     }
     setTroco(std::get<double>(amount));
     ui->edtLocalizar->clear();
+}
+
+bool TFrmAberturaCaixa::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->edtLocalizar && event->type() == QEvent::KeyPress &&
+        typeOnDisplay(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFrmAberturaCaixa::typeOnDisplay(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::NoModifier)
+        return false; // shortcuts (Alt+S for "&Salva Abertura") go on
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Shape14Click();
+        return true;
+    case Qt::Key_Backspace: {
+        QString text = ui->edtLocalizar->text();
+        text.chop(1);
+        ui->edtLocalizar->setText(text);
+        return true;
+    }
+    case Qt::Key_Delete:
+        Shape11Click();
+        return true;
+    case Qt::Key_Comma:
+        appendKey(u","_s);
+        return true;
+    case Qt::Key_Period:
+        // The numeric keypad's decimal key gives a dot on some layouts.
+        if (key.modifiers() & Qt::KeypadModifier)
+            appendKey(u","_s);
+        return true;
+    default:
+        break;
+    }
+    if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9) {
+        appendKey(QString(QChar(u'0' + (key.key() - Qt::Key_0))));
+        return true;
+    }
+    // Any other character is not part of an amount; Tab, Esc and the like go on.
+    return !key.text().isEmpty() && key.text().at(0).isPrint();
+}
+
+void TFrmAberturaCaixa::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        const bool unsaved = !m_stored && (!ui->edtLocalizar->text().isEmpty() || m_troco != 0.0 ||
+                                           ui->LookupEdit2->currentIndex() >= 0);
+        if (!keyboard::escapeMayClose(m_dm.messages(), unsaved))
+            return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFrmAberturaCaixa::setTroco(double value)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class TDM;
 
 namespace Ui {
@@ -25,6 +26,10 @@ public:
     bool isStored() const { return m_stored; }
     // The change fund confirmed with "Entrer".
     double troco() const { return m_troco; }
+
+Q_SIGNALS:
+    // Once stored: a short line for the main window's status ("Caixa aberto às 08:00 com troco de R$ 150,00").
+    void done(const QString& status);
 
 private Q_SLOTS:
     void Shape1Click();
@@ -46,8 +51,14 @@ private Q_SLOTS:
     void Label17Click();
     void Shape14Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void FormCreate();
+    // The display takes the keyboard as the keypad: digits, comma, Backspace, Enter.
+    bool typeOnDisplay(const QKeyEvent& key);
     void appendKey(const QString& key);
     void setTroco(double value);
     void fillTurnos(const QList<Turno>& turnos, const std::optional<Turno>& keep);

@@ -3,6 +3,7 @@
 #include "ui_tfechamentocaixa.h"
 
 #include "base/brformat.h"
+#include "base/clock.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
 #include "output/ui/widgetreportoutput.h"
@@ -108,6 +109,8 @@ void TFechamentoCaixa::SpeedButton1Click()
         return;
     if (!closed)
         m_dm.messages().warning(PendingClosing::alreadyClosedMessage());
+    else
+        Q_EMIT done(PendingClosing::doneText(*m_session, m_dm.clock().time()));
     guard([&] { m_closing->emptyWorkTable(); });
     accept();
 }

@@ -27,6 +27,10 @@ public:
     ReportPrinter& printer() { return m_printer; }
     const std::optional<PendingSession>& session() const { return m_session; }
 
+Q_SIGNALS:
+    // Once the session is closed: a short line for the main window's status.
+    void done(const QString& status);
+
 public Q_SLOTS:
     void SpeedButton1Click(); // Fechamento
     void Panel3Click();       // X

@@ -125,6 +125,8 @@ void TRptFechamentoPeriodoCaixa01::BitBtn3Click()
     };
     if (!guard([&] { result = closing.run(ui->DTI->date(), turno(), m_printed, send); }))
         return;
+    if (const QString status = CashClosing::doneText(result, m_dm.clock().time()); !status.isEmpty())
+        Q_EMIT done(status);
     if (result.closeWindow)
         accept();
 }

@@ -31,6 +31,10 @@ public:
     void setOnPrinted(std::function<void(const QDate&, bool withButton)> f);
     ReportPrinter& printer() { return m_printer; }
 
+Q_SIGNALS:
+    // Once the session is closed: a short line for the main window's status.
+    void done(const QString& status);
+
 public Q_SLOTS:
     void BitBtn1Click(); // Imprimir Detalhado &Geral
     void btn1Click();    // Imprimir &Resumido Geral
