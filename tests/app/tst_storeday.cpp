@@ -3,10 +3,12 @@
 // seam, and checks what the store relies on: the rows in the database, the report's text file and
 // the mails at the SMTP test server. The steps run in order and build on each other.
 
+#include "app/ui/application.h"
 #include "app/ui/tfrmfechacaixa01.h"
 #include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/tdm.h"
+#include "base/ui/keyboard.h"
 #include "output/ui/tfrmpreview.h"
 #include "reports/annualtable.h"
 #include "reports/dailyreport.h"
@@ -221,6 +223,9 @@ void TestStoreDay::initTestCase()
     REQUIRE_TEST_DB();
     REQUIRE_TEST_SMTP();
     QVERIFY(m_dir.isValid());
+    // as the program starts: Qt's texts in Portuguese, Enter presses the focused button
+    QVERIFY(useBrazilianPortuguese(*qApp));
+    keyboard::install(*qApp);
     QCOMPARE(m_db.recreate(), QString());
     m_owner = u"dono-%1@loja.example"_s.arg(QCoreApplication::applicationPid());
     const QString day = Yesterday.toString(Qt::ISODate);
@@ -311,9 +316,11 @@ void TestStoreDay::shouldOpenTheCashWithAChangeFundTypedOnTheKeyboard()
         auto* shift = child<QComboBox>(w, u"LookupEdit1"_s);
         shift->setCurrentIndex(shift->findText(u"MANHA"_s));
         click(w, u"Shape1"_s);
-        for (QChar c : u"150"_s)
-            click(w, QHash<QChar, QString>{{u'1', u"Shape8"_s}, {u'5', u"Shape6"_s}, {u'0', u"Shape12"_s}}.value(c));
-        click(w, u"Shape14"_s);
+        auto* display = child<QLineEdit>(w, u"edtLocalizar"_s);
+        QTest::keyClicks(display, u"15O0"_s); // a slip of the finger: the letter is ignored
+        QTest::keyClick(display, Qt::Key_Backspace);
+        QTest::keyClicks(display, u"0,00"_s);
+        QTest::keyClick(display, Qt::Key_Return);
         auto* cashier = child<QComboBox>(w, u"LookupEdit2"_s);
         cashier->setCurrentIndex(cashier->findText(u"CAIXA1"_s));
         QCOMPARE(child<QLineEdit>(w, u"CurrencyEdit2"_s)->text(), u"150,00"_s);
@@ -333,6 +340,7 @@ void TestStoreDay::shouldOpenTheCashWithAChangeFundTypedOnTheKeyboard()
     QVERIFY2(!mail.isEmpty(), "opening notice not delivered");
     QVERIFY(mail.value(u"html"_s).toString().contains(u"150,00"_s));
     QCOMPARE(m_messages.texts(), QStringList{u"A Messagem Foi Enviada com Sucesso"_s});
+    QCOMPARE(m_window->statusText(), u"Caixa aberto às 07:30 com troco de R$ 150,00"_s);
 }
 
 void TestStoreDay::shouldRecordAWithdrawalAReinforcementAndAnExpense()
@@ -347,14 +355,15 @@ void TestStoreDay::shouldRecordAWithdrawalAReinforcementAndAnExpense()
         QString subject;
         QString especie;
         QString shot;
+        QString status;
     };
     const QList<Movement> movements{
         {"TFrmSangria", u"BitBtn5"_s, QTime(11, 0), u"DEPOSITO NO COFRE"_s, u"250,00"_s, 250, u"SANDRIA DO CAIXA"_s,
-         u"SANGRIA"_s, u"sangria"_s},
+         u"SANGRIA"_s, u"sangria"_s, u"Sangria de R$ 250,00 gravada às 11:00"_s},
         {"TFrmReforco", u"SpeedButton1"_s, QTime(11, 30), u"TROCO DO COFRE"_s, u"50,00"_s, 50, u"REFORÇO DO CAIXA"_s,
-         u"REFORCO"_s, u"reforco"_s},
+         u"REFORCO"_s, u"reforco"_s, u"Reforço de R$ 50,00 gravado às 11:30"_s},
         {"TFrmSaidaDespesa", u"TSpeedButton3"_s, QTime(12, 0), u"MATERIAL DE LIMPEZA"_s, u"20,00"_s, 20,
-         u"DESPESA DO CAIXA"_s, QString(), u"despesa"_s},
+         u"DESPESA DO CAIXA"_s, QString(), u"despesa"_s, u"Despesa de R$ 20,00 gravada às 12:00"_s},
     };
     for (const Movement& m : movements) {
         m_messages.messages.clear();
@@ -378,6 +387,7 @@ void TestStoreDay::shouldRecordAWithdrawalAReinforcementAndAnExpense()
         const QJsonObject mail = mailAbout(m.subject, m.amount);
         QVERIFY2(!mail.isEmpty(), qPrintable(m.subject));
         QVERIFY2(mail.value(u"html"_s).toString().contains(m.reason), qPrintable(m.subject));
+        QCOMPARE(m_window->statusText(), m.status);
     }
 }
 
@@ -463,6 +473,7 @@ void TestStoreDay::shouldCloseWithACountAndMailTheReport()
     QCOMPARE(attachments.first().toObject().value(u"sha256"_s).toString(),
              QString::fromLatin1(QCryptographicHash::hash(readFile(textFile()), QCryptographicHash::Sha256).toHex()));
     QVERIFY(m_messages.texts().contains(u"A Messagem Foi Enviada com Sucesso"_s));
+    QCOMPARE(m_window->statusText(), u"Caixa fechado às 12:55 — e-mail enviado"_s);
 
     // and the afternoon is opened and left open when the day ends
     m_clock.set(QDateTime(Yesterday, QTime(13, 30)));
@@ -471,9 +482,8 @@ void TestStoreDay::shouldCloseWithACountAndMailTheReport()
         auto* shift = child<QComboBox>(w, u"LookupEdit1"_s);
         shift->setCurrentIndex(shift->findText(u"TARDE"_s));
         click(w, u"Shape1"_s);
-        for (const char* key : {"Shape8", "Shape12", "Shape12"}) // 100
-            click(w, QString::fromLatin1(key));
-        click(w, u"Shape14"_s);
+        QTest::keyClicks(child<QLineEdit>(w, u"edtLocalizar"_s), u"100"_s);
+        QTest::keyClick(child<QLineEdit>(w, u"edtLocalizar"_s), Qt::Key_Enter, Qt::KeypadModifier);
         auto* cashier = child<QComboBox>(w, u"LookupEdit2"_s);
         cashier->setCurrentIndex(cashier->findText(u"CAIXA1"_s));
         click(w, u"Panel4"_s);
@@ -521,6 +531,7 @@ void TestStoreDay::shouldCloseTheSessionLeftOpenWhenTheNextDayStarts()
                               .toInt();
     QVERIFY(afternoon > 0);
     QVERIFY(count(u"conferenciacaixa"_s, u"ControleAbertura = "_s + QString::number(afternoon)) > 0);
+    QCOMPARE(m_window->statusText(), u"Caixa de %1 fechado às 14:00"_s.arg(br::date(Yesterday)));
 }
 
 void TestStoreDay::shouldLetTheSupervisorCorrectAClosedDayWithApproval()
