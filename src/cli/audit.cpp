@@ -46,7 +46,8 @@ int auditoria(Context& c)
 
 QList<Command> auditCommands()
 {
-    return {{u"auditoria"_s, u"auditoria --de AAAA-MM-DD --ate AAAA-MM-DD [--verificar]"_s, auditoria}};
+    return {{u"auditoria"_s, u"auditoria --de AAAA-MM-DD --ate AAAA-MM-DD [--verificar]"_s,
+             u"lista a trilha de auditoria do período; com --verificar, confere a corrente inteira"_s, auditoria}};
 }
 
 } // namespace cli

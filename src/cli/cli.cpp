@@ -6,11 +6,77 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace cli {
+
+namespace {
+
+// The options every command takes besides its own.
+struct CommonOption {
+    QString name;
+    QString argument;
+    QString meaning;
+};
+
+const QList<CommonOption>& commonOptions()
+{
+    static const QList<CommonOption> options = {
+        {u"ini"_s, u"ARQUIVO"_s, u"o Admin.ini a usar (padrão: o da pasta do programa)"_s},
+        {u"usuario"_s, u"NOME"_s, u"o usuário que consta dos registros (padrão: o da sessão, $USER)"_s},
+    };
+    return options;
+}
+
+QString commonUsage()
+{
+    QStringList parts;
+    for (const CommonOption& o : commonOptions())
+        parts << u"[--%1 %2]"_s.arg(o.name, o.argument);
+    return parts.join(u' ');
+}
+
+QString commonHelp()
+{
+    QString text = u"Opções de todos os comandos:\n"_s;
+    for (const CommonOption& o : commonOptions())
+        text += u"  %1  %2\n"_s.arg(u"--%1 %2"_s.arg(o.name, o.argument).leftJustified(18), o.meaning);
+    text += u"  %1  %2\n"_s.arg(u"--help"_s.leftJustified(18), u"mostra a ajuda do comando"_s);
+    return text;
+}
+
+} // namespace
+
+QList<Command> allCommands()
+{
+    QList<Command> commands = dailyCommands();
+    commands += periodCommands();
+    commands += annualCommands();
+    commands += registerCommands();
+    commands += auditCommands();
+    return commands;
+}
+
+QString helpText(const QList<Command>& commands)
+{
+    QString text = u"caixa-relatorio: os relatórios do caixa pela linha de comando, com o mesmo Admin.ini do "
+                   "programa.\n\n"
+                   "uso: caixa-relatorio <comando> [opções] %1\n"
+                   "     caixa-relatorio <comando> --help\n"
+                   "     caixa-relatorio --version\n\n"
+                   "Comandos:\n"_s.arg(commonUsage());
+    for (const Command& c : commands)
+        text += u"  "_s + c.usage + u"\n      "_s + c.summary + u'\n';
+    return text + u'\n' + commonHelp();
+}
+
+QString commandHelp(const Command& command)
+{
+    return u"uso: caixa-relatorio %1 %2\n\n%3\n\n"_s.arg(command.usage, commonUsage(), command.summary) + commonHelp();
+}
 
 void StderrMessageSink::show(Kind, const QString& title, const QString& text)
 {
@@ -55,7 +121,8 @@ QDate Options::date(const QString& name) const
 void Options::allow(const QStringList& known) const
 {
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        if (!known.contains(it.key()) && it.key() != u"ini"_s && it.key() != u"usuario"_s)
+        if (!known.contains(it.key()) && std::none_of(commonOptions().cbegin(), commonOptions().cend(),
+                                                      [&](const CommonOption& o) { return o.name == it.key(); }))
             throw UsageError{u"Opção desconhecida: --%1"_s.arg(it.key())};
 }
 

@@ -58,9 +58,17 @@ bool startDataModule(Context& context);
 
 struct Command {
     QString name;
-    QString usage;
+    QString usage;   // the command and its options, as typed
+    QString summary; // what it does, for the help
     std::function<int(Context&)> run;
 };
+
+// Every command of the tool, in the order the help lists them.
+QList<Command> allCommands();
+
+// The help of the tool (every command) and of one command; both name the options every command takes.
+QString helpText(const QList<Command>& commands);
+QString commandHelp(const Command& command);
 
 // Every command of the tool, by subsystem.
 QList<Command> dailyCommands();

@@ -105,9 +105,9 @@ QList<Command> dailyCommands()
     return {
         {u"diario"_s,
          u"diario --data AAAA-MM-DD --turno NOME [--tipo detalhado|resumido|turno-detalhado|turno-resumido] "
-         "[--saida ARQUIVO]   grava o relatório do caixa do dia"_s,
-         diario},
-        {u"resumo"_s, u"resumo --data AAAA-MM-DD   calcula o resumo do caixa do dia e mostra a linha gravada"_s,
+         "[--saida ARQUIVO]"_s,
+         u"grava o relatório do caixa do dia"_s, diario},
+        {u"resumo"_s, u"resumo --data AAAA-MM-DD"_s, u"calcula o resumo do caixa do dia e mostra a linha gravada"_s,
          resumo},
     };
 }

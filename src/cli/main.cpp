@@ -2,6 +2,7 @@
 
 #include "base/dbconnection.h"
 #include "base/tdm.h"
+#include "caixaversion.h"
 
 #include <QGuiApplication>
 
@@ -25,26 +26,53 @@ void quietRuntimeDir(QtMsgType type, const QMessageLogContext& context, const QS
 
 } // namespace
 
+namespace {
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+bool asksForHelp(const QStringList& args)
+{
+    return args.contains(u"--help"_s) || args.contains(u"-h"_s);
+}
+
+} // namespace
+
 // caixa-relatorio: the reports of the cash program from the command line (scheduled jobs).
 int main(int argc, char** argv)
 {
+    const QList<cli::Command> commands = cli::allCommands();
+    // Help and version are answered before anything starts: they need no display and no database.
+    QStringList early;
+    for (int i = 1; i < argc; ++i)
+        early << QString::fromLocal8Bit(argv[i]);
+    if (!early.isEmpty() && early.first() == u"--version"_s) {
+        print(stdout, u"caixa-relatorio %1\n"_s.arg(QStringLiteral(CAIXA_VERSION)));
+        return 0;
+    }
+    if (!early.isEmpty() && (early.first() == u"--help"_s || early.first() == u"-h"_s)) {
+        print(stdout, cli::helpText(commands));
+        return 0;
+    }
+    for (const auto& command : commands) {
+        if (!early.isEmpty() && command.name == early.first() && asksForHelp(early.mid(1))) {
+            print(stdout, cli::commandHelp(command));
+            return 0;
+        }
+    }
+
     // The annual table is drawn for --pdf, which needs fonts and painting: the GUI library on
     // the offscreen platform, since the tool runs without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     g_qtMessages = qInstallMessageHandler(quietRuntimeDir);
     QGuiApplication app(argc, argv);
-    QList<cli::Command> commands = cli::dailyCommands();
-    commands += cli::periodCommands();
-    commands += cli::annualCommands();
-    commands += cli::registerCommands();
-    commands += cli::auditCommands();
+    QCoreApplication::setApplicationVersion(QStringLiteral(CAIXA_VERSION));
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     const auto usage = [&] {
-        QString text = u"uso: caixa-relatorio <comando> [opções] [--ini Admin.ini] [--usuario NOME]\n"_s;
-        for (const auto& c : commands)
-            text += u"  "_s + c.usage + u'\n';
-        std::fputs(text.toLocal8Bit().constData(), stderr);
+        print(stderr, cli::helpText(commands));
         return 2;
     };
     if (args.isEmpty())
@@ -56,13 +84,13 @@ int main(int argc, char** argv)
             cli::Context context{cli::Options(args.mid(1)), {}, {}, {}};
             return command.run(context);
         } catch (const cli::UsageError& e) {
-            std::fputs((e.message + u'\n').toLocal8Bit().constData(), stderr);
+            print(stderr, e.message + u'\n');
             return 2;
         } catch (const DbError& e) {
-            std::fputs((u"Erro no banco de dados: "_s + e.message() + u'\n').toLocal8Bit().constData(), stderr);
+            print(stderr, u"Erro no banco de dados: "_s + e.message() + u'\n');
             return 1;
         }
     }
-    std::fputs((u"Comando desconhecido: %1\n"_s.arg(args.first())).toLocal8Bit().constData(), stderr);
+    print(stderr, u"Comando desconhecido: %1\n"_s.arg(args.first()));
     return usage();
 }

@@ -106,14 +106,10 @@ int fluxo(Context& c)
 QList<Command> periodCommands()
 {
     return {
-        {u"periodo"_s,
-         u"periodo --de AAAA-MM-DD --ate AAAA-MM-DD [--saldo-anterior S|N]   relatório de caixa do período "
-         "(grava o saldo em saldoinicial)"_s,
-         periodo},
-        {u"fluxo"_s,
-         u"fluxo --de AAAA-MM-DD --ate AAAA-MM-DD [--especie TIPO] [--agrupar dia|descricao]   fluxo de "
-         "pagamento do período"_s,
-         fluxo},
+        {u"periodo"_s, u"periodo --de AAAA-MM-DD --ate AAAA-MM-DD [--saldo-anterior S|N]"_s,
+         u"relatório de caixa do período (grava o saldo em saldoinicial)"_s, periodo},
+        {u"fluxo"_s, u"fluxo --de AAAA-MM-DD --ate AAAA-MM-DD [--especie TIPO] [--agrupar dia|descricao]"_s,
+         u"fluxo de pagamento do período"_s, fluxo},
     };
 }
 

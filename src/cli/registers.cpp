@@ -65,13 +65,10 @@ int diferencas(Context& c)
 QList<Command> registerCommands()
 {
     return {
-        {u"caixas"_s,
-         u"caixas --data AAAA-MM-DD [--csv ARQUIVO]   mostra os caixas da loja no dia (esperado, contado, "
-         "diferença)"_s,
-         caixas},
-        {u"diferencas"_s,
-         u"diferencas --de AAAA-MM-DD --ate AAAA-MM-DD [--csv ARQUIVO]   diferenças de caixa por operador e mês"_s,
-         diferencas},
+        {u"caixas"_s, u"caixas --data AAAA-MM-DD [--csv ARQUIVO]"_s,
+         u"mostra os caixas da loja no dia (esperado, contado, diferença)"_s, caixas},
+        {u"diferencas"_s, u"diferencas --de AAAA-MM-DD --ate AAAA-MM-DD [--csv ARQUIVO]"_s,
+         u"diferenças de caixa por operador e mês"_s, diferencas},
     };
 }
 

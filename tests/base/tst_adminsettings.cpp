@@ -2,6 +2,7 @@
 #include "base/inifile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +24,90 @@ private Q_SLOTS:
     void shouldNameAFileThatCannotBeRead();
     void shouldReadTheReportsServer_data();
     void shouldReadTheReportsServer();
+    void shouldReadThePackagedExampleAsTheDefaults();
 };
+
+namespace {
+
+// Every setting as "NAME=value", to compare two readings at once.
+QStringList fields(const AdminSettings& s)
+{
+    QStringList f;
+    const auto connection = [&f](const QString& section, const ConnectionSettings& c) {
+        f << section + u".PORTA="_s + QString::number(c.PORTA) << section + u".SERVIDOR="_s + c.SERVIDOR
+          << section + u".BANCO="_s + c.BANCO << section + u".USUARIO="_s + c.USUARIO
+          << section + u".SENHA="_s + c.SENHA;
+    };
+    connection(u"LOCAL"_s, s.local);
+    connection(u"LOJA"_s, s.loja);
+    connection(u"EMAIL"_s, s.email);
+    connection(u"RELATORIOS"_s, s.relatorios);
+    const QList<std::pair<const char*, QString>> texts = {
+        {"IMPRIMIR", s.IMPRIMIR},
+        {"NumCaixa", s.NumCaixa},
+        {"SENHACAIXA", s.SENHACAIXA},
+        {"FILTRORELATORIOFISCAL", s.FILTRORELATORIOFISCAL},
+        {"PERMISSAOCAIXA01", s.PERMISSAOCAIXA01},
+        {"PERMISSAOCAIXA02", s.PERMISSAOCAIXA02},
+        {"DATAPIX", s.DATAPIX},
+        {"DATAPIXCAIXA", s.DATAPIXCAIXA},
+        {"NAOSAIFECHAMENTOCAIXANFE", s.NAOSAIFECHAMENTOCAIXANFE},
+        {"ENVIAEMAILEXTERNO", s.ENVIAEMAILEXTERNO},
+        {"ENVIAEMAIL", s.ENVIAEMAIL},
+        {"ENVIAALTERACAOCAIXA", s.ENVIAALTERACAOCAIXA},
+        {"EMAIL1", s.EMAIL1},
+        {"EMAIL2", s.EMAIL2},
+        {"EMAIL3", s.EMAIL3},
+        {"CONTATO1", s.CONTATO1},
+        {"CONTATO2", s.CONTATO2},
+        {"CONTATO3", s.CONTATO3},
+        {"PORTA", s.PORTA},
+        {"SSL", s.SSL ? u"1"_s : u"0"_s},
+        {"TLS", s.TLS ? u"1"_s : u"0"_s},
+        {"RELATORIOPRODUTOSVENDIDOS", s.RELATORIOPRODUTOSVENDIDOS},
+        {"RELATORIOMINIMO", s.RELATORIOMINIMO},
+        {"RELATORIOVENDASVENDEDOR", s.RELATORIOVENDASVENDEDOR},
+        {"RELATORIOPRODUTOGRUPO", s.RELATORIOPRODUTOGRUPO},
+        {"RELATORIORECEBERENTRADADIA", s.RELATORIORECEBERENTRADADIA},
+        {"RELATORIORECEBERNODIA", s.RELATORIORECEBERNODIA},
+        {"ENTRADAPRODUTOS", s.ENTRADAPRODUTOS},
+        {"NAOHABILITADO01", s.NAOHABILITADO01},
+        {"TEMPCAIXA", s.TEMPCAIXA},
+        {"CAIXATURNO", s.CAIXATURNO},
+        {"EXIGECAIXAABERTO", s.EXIGECAIXAABERTO},
+        {"CORRECAOAPROVADA", s.CORRECAOAPROVADA},
+        {"TEMPOLIMITEBANCO", QString::number(s.TEMPOLIMITEBANCO)},
+        {"CONFERENCIACAIXA", s.CONFERENCIACAIXA},
+        {"CONFERENCIACEGA", s.CONFERENCIACEGA},
+        {"TOLERANCIACAIXA", QString::number(s.TOLERANCIACAIXA, 'f', 2)},
+        {"SMTPSERVIDOR", s.SMTPSERVIDOR},
+        {"SMTPUSUARIO", s.SMTPUSUARIO},
+        {"SMTPSENHA", s.SMTPSENHA},
+        {"SMTPREMETENTE", s.SMTPREMETENTE},
+    };
+    for (const auto& [name, value] : texts)
+        f << QString::fromLatin1(name) + u'=' + value;
+    f << s.problems;
+    return f;
+}
+
+} // namespace
+
+void TestAdminSettings::shouldReadThePackagedExampleAsTheDefaults()
+{
+    // given the commented example the package installs, untouched
+    const QString example = QStringLiteral(CAIXA_SOURCE_DIR "/packaging/Admin.ini");
+    QVERIFY(QFile::exists(example));
+    QVERIFY(IniFile::load(example).contains(u"GERAL"_s, u"TEMPOLIMITEBANCO"_s));
+    QTemporaryDir dir;
+
+    // when it is read, and when no file is there at all
+    const AdminSettings fromExample = AdminSettings::readFile(example);
+    const AdminSettings withoutFile = AdminSettings::readFile(dir.filePath(u"Admin.ini"_s));
+
+    // then every setting is the same: the example shows the defaults
+    QCOMPARE(fields(fromExample), fields(withoutFile));
+}
 
 void TestAdminSettings::shouldUseDefaultsWithoutFile()
 {
