@@ -93,12 +93,13 @@ QByteArray readFile(const QString& path)
 }
 
 // A picture of each window for the user guide, when ./run screenshots asks for them.
-void shoot(QWidget& w, const QString& name)
+// `settleMs`: the time the window takes to draw itself (the chart grows its bars).
+void shoot(QWidget& w, const QString& name, int settleMs = 150)
 {
     const QString docs = qEnvironmentVariable("CAIXA_DOCS_DIR");
     if (docs.isEmpty())
         return;
-    QTest::qWait(150);
+    QTest::qWait(settleMs);
     w.grab().save(QDir(docs).filePath(name + u".png"_s));
 }
 
@@ -307,7 +308,6 @@ void TestStoreDay::shouldOpenTheCashWithAChangeFundTypedOnTheKeyboard()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_window->windowTitle().contains(u"Nome do Usuario : GERENTE - LOJA BOA VISTA"_s));
-    shoot(*m_window, u"janela-principal"_s);
     QCOMPARE(m_messages.texts(), QStringList());
 
     // when the cash is opened for the morning with 150,00 of change typed on the keyboard
@@ -341,6 +341,7 @@ void TestStoreDay::shouldOpenTheCashWithAChangeFundTypedOnTheKeyboard()
     QVERIFY(mail.value(u"html"_s).toString().contains(u"150,00"_s));
     QCOMPARE(m_messages.texts(), QStringList{u"A Messagem Foi Enviada com Sucesso"_s});
     QCOMPARE(m_window->statusText(), u"Caixa aberto às 07:30 com troco de R$ 150,00"_s);
+    shoot(*m_window, u"janela-principal"_s);
 }
 
 void TestStoreDay::shouldRecordAWithdrawalAReinforcementAndAnExpense()
@@ -694,7 +695,7 @@ void TestStoreDay::shouldPrintThePeriodTheFlowAndTheAnnualMovement()
         .then("TFrmGraficoMovimentacaoAnualCaixa",
               [&](QWidget& w) {
                   chartShown = true;
-                  shoot(w, u"movimentacao-anual-grafico"_s);
+                  shoot(w, u"movimentacao-anual-grafico"_s, 2000);
                   click(w, u"TSpeedButton11"_s);
               })
         .then("TFrmMovimentacaoAnualCaixa", [](QWidget& w) { click(w, u"BitBtn4"_s); })
