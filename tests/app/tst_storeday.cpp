@@ -92,6 +92,44 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The opening window filled as the cashier does: the shift, the change fund typed on the
+// keyboard ('\b' is Backspace) and confirmed with Enter, the cashier.
+void fillOpening(QWidget& w, const QString& shift, const QString& typed)
+{
+    auto* shifts = child<QComboBox>(w, u"LookupEdit1"_s);
+    shifts->setCurrentIndex(shifts->findText(shift));
+    click(w, u"Shape1"_s);
+    auto* display = child<QLineEdit>(w, u"edtLocalizar"_s);
+    for (QChar c : typed) {
+        if (c == u'\b')
+            QTest::keyClick(display, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(display, QString(c));
+    }
+    QTest::keyClick(display, Qt::Key_Return);
+    auto* cashier = child<QComboBox>(w, u"LookupEdit2"_s);
+    cashier->setCurrentIndex(cashier->findText(u"CAIXA1"_s));
+}
+
+// Counts every kind as the count window expects it; returns "kind=expected" of each.
+QStringList countAsExpected(QWidget& w)
+{
+    QStringList expected;
+    for (const QString& kind : {u"dinheiro"_s, u"cheque"_s, u"credito"_s, u"debito"_s, u"pix"_s, u"crediario"_s}) {
+        const QString amount = child<QLabel>(w, u"esperado_"_s + kind)->text();
+        expected << kind + u'=' + amount;
+        typeInto(w, u"contado_"_s + kind, amount);
+    }
+    return expected;
+}
+
+// The results window on a day and shift.
+void pickDayAndShift(QWidget& w, const QDate& day, const QString& shift)
+{
+    child<QDateEdit>(w, u"DTI"_s)->setDate(day);
+    child<QComboBox>(w, u"LookupEdit1"_s)->setCurrentText(shift);
+}
+
 // A picture of each window for the user guide, when ./run screenshots asks for them.
 // `settleMs`: the time the window takes to draw itself (the chart grows its bars).
 void shoot(QWidget& w, const QString& name, int settleMs = 150)
@@ -313,16 +351,8 @@ void TestStoreDay::shouldOpenTheCashWithAChangeFundTypedOnTheKeyboard()
     // when the cash is opened for the morning with 150,00 of change typed on the keyboard
     Script script;
     script.then("TFrmAberturaCaixa", [](QWidget& w) {
-        auto* shift = child<QComboBox>(w, u"LookupEdit1"_s);
-        shift->setCurrentIndex(shift->findText(u"MANHA"_s));
-        click(w, u"Shape1"_s);
-        auto* display = child<QLineEdit>(w, u"edtLocalizar"_s);
-        QTest::keyClicks(display, u"15O0"_s); // a slip of the finger: the letter is ignored
-        QTest::keyClick(display, Qt::Key_Backspace);
-        QTest::keyClicks(display, u"0,00"_s);
-        QTest::keyClick(display, Qt::Key_Return);
-        auto* cashier = child<QComboBox>(w, u"LookupEdit2"_s);
-        cashier->setCurrentIndex(cashier->findText(u"CAIXA1"_s));
+        // a slip of the finger: the letter is ignored, the extra digit taken back
+        fillOpening(w, u"MANHA"_s, u"15O0\b0,00"_s);
         QCOMPARE(child<QLineEdit>(w, u"CurrencyEdit2"_s)->text(), u"150,00"_s);
         shoot(w, u"abertura-do-caixa"_s);
         click(w, u"Panel4"_s);
@@ -404,8 +434,7 @@ void TestStoreDay::shouldPrintTheDetailedReportAsItsTextFile()
     script
         .then("TRptFechamentoPeriodoCaixa01",
               [](QWidget& w) {
-                  child<QDateEdit>(w, u"DTI"_s)->setDate(Yesterday);
-                  child<QComboBox>(w, u"LookupEdit1"_s)->setCurrentText(u"MANHA"_s);
+                  pickDayAndShift(w, Yesterday, u"MANHA"_s);
                   shoot(w, u"resultados-do-caixa"_s);
                   clickLater(w, u"BitBtn1"_s);
               })
@@ -439,17 +468,11 @@ void TestStoreDay::shouldCloseWithACountAndMailTheReport()
     script
         .then("TRptFechamentoPeriodoCaixa01",
               [](QWidget& w) {
-                  child<QDateEdit>(w, u"DTI"_s)->setDate(Yesterday);
-                  child<QComboBox>(w, u"LookupEdit1"_s)->setCurrentText(u"MANHA"_s);
+                  pickDayAndShift(w, Yesterday, u"MANHA"_s);
                   clickLater(w, u"BitBtn3"_s);
               })
         .then("TConferenciaCaixa", [&](QWidget& w) {
-            for (const QString& kind :
-                 {u"dinheiro"_s, u"cheque"_s, u"credito"_s, u"debito"_s, u"pix"_s, u"crediario"_s}) {
-                const QString amount = child<QLabel>(w, u"esperado_"_s + kind)->text();
-                expected << kind + u'=' + amount;
-                typeInto(w, u"contado_"_s + kind, amount);
-            }
+            expected = countAsExpected(w);
             shoot(w, u"conferencia-do-caixa"_s);
             click(w, u"confirmar"_s);
         });
@@ -480,13 +503,7 @@ void TestStoreDay::shouldCloseWithACountAndMailTheReport()
     m_clock.set(QDateTime(Yesterday, QTime(13, 30)));
     Script afternoon;
     afternoon.then("TFrmAberturaCaixa", [](QWidget& w) {
-        auto* shift = child<QComboBox>(w, u"LookupEdit1"_s);
-        shift->setCurrentIndex(shift->findText(u"TARDE"_s));
-        click(w, u"Shape1"_s);
-        QTest::keyClicks(child<QLineEdit>(w, u"edtLocalizar"_s), u"100"_s);
-        QTest::keyClick(child<QLineEdit>(w, u"edtLocalizar"_s), Qt::Key_Enter, Qt::KeypadModifier);
-        auto* cashier = child<QComboBox>(w, u"LookupEdit2"_s);
-        cashier->setCurrentIndex(cashier->findText(u"CAIXA1"_s));
+        fillOpening(w, u"TARDE"_s, u"100"_s);
         click(w, u"Panel4"_s);
     });
     QCOMPARE(afternoon.run([&] { click(*m_window, u"BitBtn8"_s); }), QStringList());
@@ -511,9 +528,7 @@ void TestStoreDay::shouldCloseTheSessionLeftOpenWhenTheNextDayStarts()
               })
         .then("TConferenciaCaixa",
               [](QWidget& w) {
-                  for (const QString& kind :
-                       {u"dinheiro"_s, u"cheque"_s, u"credito"_s, u"debito"_s, u"pix"_s, u"crediario"_s})
-                      typeInto(w, u"contado_"_s + kind, child<QLabel>(w, u"esperado_"_s + kind)->text());
+                  countAsExpected(w);
                   clickLater(w, u"confirmar"_s);
               })
         .then("TFrmPreview", [](QWidget& w) { click(w, u"btnFechar"_s); });
