@@ -1,4 +1,5 @@
 #include "app/ui/wiring.h"
+#include "movements/ui/correctiondialog.h"
 #include "movements/ui/tfrmcaixa.h"
 #include "movements/ui/tfrmvisualizarabertura.h"
 #include "movements/ui/tfrmvisualizarsangriareforcodespesa.h"
@@ -105,6 +106,8 @@ private Q_SLOTS:
 
     // Browsing and searching
     void shouldListTodaysRowsOnOpening();
+    void shouldAskBeforeEscapeLosesATypedCorrection_data();
+    void shouldAskBeforeEscapeLosesATypedCorrection();
     void shouldFindRowsWithTheSearchButtons_data();
     void shouldFindRowsWithTheSearchButtons();
     void shouldWarnAndKeepTheListOnEmptySearch_data();
@@ -706,6 +709,35 @@ void TestFrmCaixa::shouldOpenViewersFromReportMenu()
     QMenu* popup = h->get<QMenu>("popmenu1");
     QVERIFY(popup->actions().contains(h->action(action.toLatin1().constData())));
     QCOMPARE(popup->actions().size(), 5);
+}
+
+void TestFrmCaixa::shouldAskBeforeEscapeLosesATypedCorrection_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing typed") << QString() << QList<bool>{} << 0 << true;
+    QTest::newRow("reason typed, kept") << u"Nota lancada em dobro"_s << QList<bool>{false} << 1 << false;
+    QTest::newRow("reason typed, given up") << u"Nota lancada em dobro"_s << QList<bool>{true} << 1 << true;
+}
+
+void TestFrmCaixa::shouldAskBeforeEscapeLosesATypedCorrection()
+{
+    QFETCH(QString, reason);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    RecordingMessageSink messages;
+    messages.answers = answers;
+    CorrectionDialog d(messages, true, u"Corrigir o dia fechado"_s);
+    d.show();
+    QTest::keyClicks(d.findChild<QLineEdit*>(u"edtMotivo"_s), reason);
+
+    QTest::keyClick(d.findChild<QLineEdit*>(u"edtAutorizador"_s), Qt::Key_Escape);
+
+    QCOMPARE(messages.questions.size(), questions);
+    QCOMPARE(!d.isVisible(), closed);
 }
 
 QTEST_MAIN(TestFrmCaixa)

@@ -148,6 +148,8 @@ private Q_SLOTS:
     void shouldHideExpectedAmountsInBlindModeUntilSaved();
     void shouldThrottleWrongApprovalsAndRecordEveryAttempt();
     void shouldKeepEveryVersionOfARecount();
+    void shouldAskBeforeEscapeLosesATypedCount_data();
+    void shouldAskBeforeEscapeLosesATypedCount();
     void shouldCloseAsBeforeWhenCountsAreOff();
     void shouldCountTheSessionLeftOpenBeforeClosingIt();
     void shouldEscapeTheMailTable();
@@ -493,6 +495,39 @@ void TestCashCount::shouldThrottleWrongApprovalsAndRecordEveryAttempt()
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixatentativa WHERE resultado = 'AGUARDE'"_s), 2);
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixatentativa WHERE resultado = 'SEM PERMISSAO'"_s), 1);
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixatentativa WHERE resultado = 'RECUSADO'"_s), 3);
+}
+
+void TestCashCount::shouldAskBeforeEscapeLosesATypedCount_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing typed") << QString() << 0 << QList<bool>{} << 0 << true;
+    QTest::newRow("cash typed, kept") << u"180,00"_s << 0 << QList<bool>{false} << 1 << false;
+    QTest::newRow("notes counted, given up") << QString() << 2 << QList<bool>{true} << 1 << true;
+}
+
+void TestCashCount::shouldAskBeforeEscapeLosesATypedCount()
+{
+    QFETCH(QString, cash);
+    QFETCH(int, notes);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    auto dm = makeDm("CONFERENCIACAIXA=S\n");
+    TConferenciaCaixa w(*dm, CashCount::request(*dm, *CashCount::session(dm->MyConnection1(), 10)));
+    w.show();
+    type(w, u"contado_dinheiro"_s, cash);
+    w.findChild<QSpinBox*>(u"cedula_5000"_s)->setValue(notes);
+    m_messages.answers = answers;
+
+    QTest::keyClick(w.findChild<QLineEdit*>(u"contado_cheque"_s), Qt::Key_Escape);
+
+    QCOMPARE(m_messages.questions.size(), questions);
+    QCOMPARE(!w.isVisible(), closed);
+    QVERIFY(!w.count());
 }
 
 void TestCashCount::shouldKeepEveryVersionOfARecount()

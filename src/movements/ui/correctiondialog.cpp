@@ -1,15 +1,19 @@
 #include "correctiondialog.h"
 
+#include "base/ui/keyboard.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-CorrectionDialog::CorrectionDialog(bool withApprover, const QString& what, QWidget* parent)
+CorrectionDialog::CorrectionDialog(MessageSink& messages, bool withApprover, const QString& what, QWidget* parent)
     : QDialog(parent)
+    , m_messages(messages)
     , m_reason(new QLineEdit(this))
 {
     setWindowTitle(u"Correção de caixa fechado"_s);
@@ -44,9 +48,22 @@ CorrectionAnswer CorrectionDialog::answer() const
     return {m_reason->text(), m_user ? m_user->text() : QString(), m_password ? m_password->text() : QString()};
 }
 
-std::optional<CorrectionAnswer> CorrectionDialog::ask(QWidget* parent, bool withApprover, const QString& what)
+void CorrectionDialog::keyPressEvent(QKeyEvent* event)
 {
-    CorrectionDialog d(withApprover, what, parent);
+    if (event->matches(QKeySequence::Cancel)) {
+        const CorrectionAnswer a = answer();
+        const bool typed =
+            !a.reason.trimmed().isEmpty() || !a.approverUser.trimmed().isEmpty() || !a.approverPassword.isEmpty();
+        if (!keyboard::escapeMayClose(m_messages, typed))
+            return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+std::optional<CorrectionAnswer> CorrectionDialog::ask(MessageSink& messages, QWidget* parent, bool withApprover,
+                                                      const QString& what)
+{
+    CorrectionDialog d(messages, withApprover, what, parent);
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;
     return d.answer();

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class MessageSink;
 class QLabel;
 class QLineEdit;
 
@@ -20,13 +21,18 @@ struct CorrectionAnswer {
 class CorrectionDialog : public QDialog {
     Q_OBJECT
 public:
-    CorrectionDialog(bool withApprover, const QString& what, QWidget* parent = nullptr);
+    CorrectionDialog(MessageSink& messages, bool withApprover, const QString& what, QWidget* parent = nullptr);
 
     CorrectionAnswer answer() const;
     // Shows the dialog; nothing when the user cancelled.
-    static std::optional<CorrectionAnswer> ask(QWidget* parent, bool withApprover, const QString& what);
+    static std::optional<CorrectionAnswer> ask(MessageSink& messages, QWidget* parent, bool withApprover,
+                                               const QString& what);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    MessageSink& m_messages;
     QLineEdit* m_reason;
     QLineEdit* m_user = nullptr;
     QLineEdit* m_password = nullptr;

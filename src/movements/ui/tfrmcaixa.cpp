@@ -80,7 +80,7 @@ TfrmCaixa::TfrmCaixa(TDM& dm, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_book.setPolicy({dm.auditActor(), isOn(dm.settings().CORRECAOAPROVADA), dm.settings().PERMISSAOCAIXA01});
     m_askCorrection = [this](bool withApprover, const QString& what) {
-        return CorrectionDialog::ask(this, withApprover, what);
+        return CorrectionDialog::ask(m_dm.messages(), this, withApprover, what);
     };
     buildMenus();
     setFixedSize(659, 636 + m_menuBar->sizeHint().height());

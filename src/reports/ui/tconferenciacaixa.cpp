@@ -3,12 +3,14 @@
 #include "base/brformat.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
+#include "base/ui/keyboard.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +150,22 @@ TConferenciaCaixa::TConferenciaCaixa(TDM& dm, const CountRequest& request, QWidg
 }
 
 TConferenciaCaixa::~TConferenciaCaixa() = default;
+
+// A count typed (or a note, a reason, an approver) and not yet kept in the closing.
+bool TConferenciaCaixa::typedAnything() const
+{
+    const auto typed = [](const QLineEdit* e) { return e && !e->text().trimmed().isEmpty(); };
+    return std::any_of(m_counted.cbegin(), m_counted.cend(), typed) ||
+           std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const QSpinBox* s) { return s->value() != 0; }) ||
+           (m_note && !m_note->toPlainText().trimmed().isEmpty()) || typed(m_reason) || typed(m_approver);
+}
+
+void TConferenciaCaixa::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel) && !keyboard::escapeMayClose(m_dm.messages(), typedAnything()))
+        return;
+    QDialog::keyPressEvent(event);
+}
 
 std::optional<CashCountRecord> TConferenciaCaixa::ask(TDM& dm, const CountRequest& request, QWidget* parent)
 {

@@ -41,7 +41,11 @@ public Q_SLOTS:
     void AutorizarClick(); // the second person's approval
     void ConfirmarClick(); // "Fechar o Caixa"
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    bool typedAnything() const;
     void piecesChanged();
     void reveal();
     void refresh();
