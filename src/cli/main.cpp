@@ -24,10 +24,6 @@ void quietRuntimeDir(QtMsgType type, const QMessageLogContext& context, const QS
         g_qtMessages(type, context, message);
 }
 
-} // namespace
-
-namespace {
-
 void print(std::FILE* stream, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -52,7 +48,7 @@ int main(int argc, char** argv)
         print(stdout, u"caixa-relatorio %1\n"_s.arg(QStringLiteral(CAIXA_VERSION)));
         return 0;
     }
-    if (!early.isEmpty() && (early.first() == u"--help"_s || early.first() == u"-h"_s)) {
+    if (asksForHelp(early.mid(0, 1))) {
         print(stdout, cli::helpText(commands));
         return 0;
     }

@@ -6,8 +6,8 @@
 
 #include "printdialog.h"
 #include "savedialog.h"
-#include <QFile>
 
+#include <QFile>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
