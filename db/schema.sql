@@ -232,6 +232,7 @@ CREATE TABLE IF NOT EXISTS conferenciacaixa (
   substitui INT NULL,
   motivo VARCHAR(255) NULL,
   NumCaixa VARCHAR(50) NULL,
+  operador VARCHAR(50) NULL,
   turno BIGINT NULL,
   data DATE NULL,
   especie VARCHAR(30) NOT NULL,
@@ -260,6 +261,40 @@ CREATE TABLE IF NOT EXISTS conferenciacaixatentativa (
   maquina VARCHAR(255) NULL,
   PRIMARY KEY (Controle),
   KEY ix_tentativa_abertura (ControleAbertura)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Which session owns a cash row: every row the program writes into caixa (change fund,
+-- withdrawal, reinforcement, expense, cash-book insertion) is linked to the session that stored
+-- it, in the same transaction. Rows without a link (the suite's sales) go by register, shift and
+-- day. The operator of each session is kept as an employee, for the approvals.
+CREATE TABLE IF NOT EXISTS caixaabertura (
+  ControleCaixa INT NOT NULL,
+  ControleAbertura INT NOT NULL,
+  PRIMARY KEY (ControleCaixa),
+  KEY ix_caixaabertura_abertura (ControleAbertura)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS aberturaoperador (
+  ControleAbertura INT NOT NULL,
+  CodigoFuncionario INT NOT NULL,
+  PRIMARY KEY (ControleAbertura)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Every try of a second person's approval or of the cash password (the count's difference, the
+-- correction of a closed day, the supervisor release): the waits after wrong tries are counted
+-- from here, whichever window, process or workstation tries next.
+CREATE TABLE IF NOT EXISTS tentativaautorizacao (
+  Controle INT NOT NULL AUTO_INCREMENT,
+  tipo VARCHAR(20) NOT NULL,
+  usuario VARCHAR(50) NOT NULL DEFAULT '',
+  aprovador VARCHAR(50) NOT NULL DEFAULT '',
+  resultado VARCHAR(20) NOT NULL,
+  mensagem VARCHAR(255) NULL,
+  datahora DATETIME NOT NULL,
+  maquina VARCHAR(255) NULL,
+  PRIMARY KEY (Controle),
+  KEY ix_tentativa_usuario (tipo, usuario, datahora),
+  KEY ix_tentativa_aprovador (tipo, aprovador, datahora)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- ---------------------------------------------------------------------------------------------

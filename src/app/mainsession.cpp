@@ -4,8 +4,13 @@
 #include "base/clock.h"
 #include "base/tdm.h"
 #include "base/terminal.h"
+#include "control/approval.h"
+#include "control/audittrail.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -16,11 +21,15 @@ const QString MainSession::SqlPending = u"select * from abrefechacaixa where (da
 const QString MainSession::SqlPurgeStarts = u"Delete from numerocaixaLoja Where data < :limite"_s;
 const QString MainSession::SqlPurgeSessions =
     u"Delete from abrefechacaixa where dataabertura < :limite and datafechamento is not null"_s;
+const QString MainSession::SqlPurgedSessions =
+    u"select * from abrefechacaixa where dataabertura < :limite and datafechamento is not null order by Controle "
+    "for update"_s;
 const QString MainSession::SqlUser = u"select * from setup_i where (usuario =:USUARIO)"_s;
-const QString MainSession::SqlPermission = u"select * from setup_i where ((setor = :mpermissao01) or "
-                                           "(setor = :mpermissao02)) and (usuario = :USUARIO)"_s;
 const QString MainSession::SqlPixCount = u"select count(*) from caixa where ((especie=\"\") or (especie is null)) and "
                                          "((Nfce is not null) or (nfce<>\"\")) and (data>=:Datapix)"_s;
+const QString MainSession::SqlPixRows =
+    u"select Controle from caixa where ((especie=\"\") or (especie is null)) and ((Nfce is not null) or (nfce<>\"\")) "
+    "and (data>=:Datapix) order by Controle for update"_s;
 const QString MainSession::SqlPixMark =
     u"update caixa set especie=\"PIX\" where ((especie=\"\") or (especie is null)) and "
     "((Nfce is not null) or (nfce<>\"\")) and (data>=:Datapix)"_s;
@@ -63,7 +72,25 @@ void MainSession::purge()
     const QDate today = m_dm.clock().today();
     if (m_dm.lojaAvailable())
         m_dm.MyLoja().exec(u"limpeza do registro dos terminais"_s, SqlPurgeStarts, {{u":limite"_s, today.addDays(-2)}});
-    m_dm.MyConnection1().exec(u"limpeza das aberturas"_s, SqlPurgeSessions, {{u":limite"_s, today.addDays(-30)}});
+    // The sessions go with a record of what they were: the trail keeps every change to the money.
+    DbConnection& db = m_dm.MyConnection1();
+    const Binds limit{{u":limite"_s, today.addDays(-30)}};
+    db.transaction(u"limpeza das aberturas"_s, [&] {
+        QJsonArray sessions;
+        QSqlQuery old = db.query(u"limpeza das aberturas"_s, SqlPurgedSessions, limit);
+        while (old.next())
+            sessions.append(AuditTrail::fromRecord(old.record()));
+        if (sessions.isEmpty())
+            return;
+        db.exec(u"limpeza das aberturas"_s, SqlPurgeSessions, limit);
+        AuditEntry entry;
+        entry.action = audit::LimpezaAberturas;
+        entry.table = u"abrefechacaixa"_s;
+        entry.key = u"%1 sessões"_s.arg(sessions.size());
+        entry.before = QJsonObject{{u"sessoes"_s, sessions}};
+        entry.reason = u"fechadas há mais de 30 dias"_s;
+        AuditTrail::record(db, m_dm.auditActor(), entry);
+    });
 }
 
 QString MainSession::userSector()
@@ -75,16 +102,17 @@ QString MainSession::userSector()
 bool MainSession::hasPermission()
 {
     const auto& s = m_dm.settings();
-    QSqlQuery q = m_dm.MyConnection1().query(u"verificação de permissão"_s, SqlPermission,
-                                             {{u":mpermissao01"_s, s.PERMISSAOCAIXA01},
-                                              {u":mpermissao02"_s, s.PERMISSAOCAIXA02},
-                                              {u":USUARIO"_s, m_dm.LoggedUser()}});
-    return q.next();
+    return Sectors::userIn(m_dm.MyConnection1(), m_dm.LoggedUser(), s.PERMISSAOCAIXA01, s.PERMISSAOCAIXA02);
 }
 
 bool MainSession::isManager()
 {
-    return userSector() == u"GERENCIAL"_s;
+    return Sectors::userIn(m_dm.MyConnection1(), m_dm.LoggedUser(), u"GERENCIAL"_s);
+}
+
+bool MainSession::isSupervisor()
+{
+    return Sectors::userIn(m_dm.MyConnection1(), m_dm.LoggedUser(), m_dm.settings().PERMISSAOCAIXA01);
 }
 
 bool MainSession::voltarDisabled() const
@@ -110,7 +138,21 @@ MainSession::PixResult MainSession::markPix()
     int marked = 0;
     DbConnection& db = m_dm.MyConnection1();
     db.transaction(u"marcação de PIX"_s, [&] {
+        QJsonArray keys;
+        QSqlQuery rows = db.query(u"marcação de PIX"_s, SqlPixRows, {{u":Datapix"_s, *from}});
+        while (rows.next())
+            keys.append(rows.value(0).toInt());
+        marked = 0;
+        if (keys.isEmpty())
+            return;
         marked = db.query(u"marcação de PIX"_s, SqlPixMark, {{u":Datapix"_s, *from}}).numRowsAffected();
+        AuditEntry entry;
+        entry.action = audit::MarcacaoPix;
+        entry.table = u"caixa"_s;
+        entry.key = u"%1 lançamentos"_s.arg(marked);
+        entry.before = QJsonObject{{u"especie"_s, QString()}};
+        entry.after = QJsonObject{{u"especie"_s, u"PIX"_s}, {u"chaves"_s, keys}};
+        AuditTrail::record(db, m_dm.auditActor(), entry);
     });
     return {marked, {}};
 }

@@ -25,15 +25,18 @@ public:
     // Whether a session of the shift opened up to yesterday is still open.
     bool hasPendingSession(int turno);
     // Deletes the start register older than two days and the closed sessions older than
-    // thirty days (a session still open is never deleted), days counted by the clock.
+    // thirty days (a session still open is never deleted), days counted by the clock; the
+    // sessions deleted are recorded in the audit trail.
     void purge();
 
     // The logged user's sector in setup_i (empty when the user is not there).
     QString userSector();
     // The user's sector is one of the two permitted ones.
     bool hasPermission();
-    // The user may reach the cash book: sector exactly "GERENCIAL".
+    // The user may reach the cash book: sector "GERENCIAL" (compared as every sector is).
     bool isManager();
+    // The user is of the supervisors' sector (PERMISSAOCAIXA01): the store view.
+    bool isSupervisor();
     // "&Voltar ao Caixa" is disabled for the user named by NAOHABILITADO01.
     bool voltarDisabled() const;
     QString caption() const;
@@ -51,8 +54,9 @@ public:
     static const QString SqlPending;
     static const QString SqlPurgeStarts;
     static const QString SqlPurgeSessions;
+    static const QString SqlPurgedSessions;
+    static const QString SqlPixRows;
     static const QString SqlUser;
-    static const QString SqlPermission;
     static const QString SqlPixCount;
     static const QString SqlPixMark;
 

@@ -1,6 +1,5 @@
 #include "tdm.h"
 
-#include "audittrail.h"
 #include "clock.h"
 #include "messagesink.h"
 #include "schema.h"
@@ -222,19 +221,4 @@ AuditActor TDM::auditActor() const
 {
     static const QString workstation = terminalLabel();
     return {m_loggedUser, workstation};
-}
-
-bool TDM::ensureAuditTrail()
-{
-    try {
-        const QString problem = AuditTrail::ensure(*m_local);
-        if (!problem.isEmpty())
-            m_messages.warning(problem);
-        return true;
-    } catch (const DbError& e) {
-        m_messages.error(u"Não foi possível criar a trilha de auditoria do caixa (tabela auditoriacaixa) no banco "
-                         "local %1.\n\n%2\n\nA conta do banco precisa do privilégio CREATE. O programa será "
-                         "encerrado."_s.arg(describe(*m_local), e.message()));
-        return false;
-    }
 }

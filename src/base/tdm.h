@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actor.h"
 #include "adminsettings.h"
 #include "dbconnection.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-struct AuditActor;
 class Clock;
 class MessageSink;
 
@@ -40,10 +40,8 @@ public:
     void setLoggedUser(const QString& user) { m_loggedUser = user; }
     // Who the audit trail names for changes made here: the logged user at this workstation.
     AuditActor auditActor() const;
-    // Creates the audit trail when missing (start of the program and of the command-line
-    // tool); a trigger the server refuses is told as a warning and the program goes on.
-    // False when the trail cannot be used at all (the user has been told why).
-    bool ensureAuditTrail();
+    // How the local server is named in messages ("servor:porta/banco").
+    QString localDescription() const { return describe(*m_local); }
 
     DbConnection& MyConnection1() { return *m_local; }
     // The store and mail databases are connected and checked on first use, so that a command

@@ -1,8 +1,8 @@
 #include "cli.h"
 
-#include "base/audittrail.h"
 #include "base/dbconnection.h"
 #include "base/tdm.h"
+#include "control/audittrail.h"
 
 #include <QTextStream>
 

@@ -2,6 +2,7 @@
 
 #include "base/adminsettings.h"
 #include "base/tdm.h"
+#include "control/controltables.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -134,7 +135,7 @@ bool startDataModule(Context& c)
         return false;
     }
     c.dm = std::make_unique<TDM>(AdminSettings::readFile(ini), c.clock, c.messages);
-    if (!c.dm->DataModuleCreate() || !c.dm->ensureAuditTrail())
+    if (!c.dm->DataModuleCreate() || !ensureControlTables(*c.dm))
         return false;
     c.dm->setLoggedUser(c.options.value(u"usuario"_s, qEnvironmentVariable("USER")));
     return true;

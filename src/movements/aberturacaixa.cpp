@@ -4,12 +4,13 @@
 #include "notice.h"
 
 #include "base/adminsettings.h"
-#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/tdm.h"
 #include "base/terminal.h"
+#include "control/audittrail.h"
+#include "control/sessions.h"
 
 #include <QJsonObject>
 
@@ -204,6 +205,10 @@ AberturaCaixa::Stored AberturaCaixa::store(const Input& input)
                                               {u":codigofilial"_s, filial.codigo},
                                               {u":filial"_s, filialNome},
                                               {u":Usuario"_s, input.operador}});
+            // The change fund belongs to this session; its operator is kept as an employee, so
+            // that approvals know him whatever name he logs in with.
+            SessionOwner::link(local, trocoRow.lastInsertId().toInt(), controle);
+            SessionOwner::recordOperator(local, controle, employee->codigo);
             AuditEntry entry;
             entry.action = audit::Abertura;
             entry.table = u"abrefechacaixa"_s;

@@ -1,9 +1,10 @@
 #include "cashbook.h"
 
 #include "base/adminsettings.h"
-#include "base/approval.h"
 #include "base/brformat.h"
 #include "base/shift.h"
+#include "control/approval.h"
+#include "control/sessions.h"
 #include "output/mailsender.h"
 
 #include <QJsonObject>
@@ -52,12 +53,16 @@ const QString CashBook::SqlOpenDay =
 const QString CashBook::SqlSangriaReforcoForUpdate = u"SELECT * FROM sangriareforco WHERE id = :id FOR UPDATE"_s;
 const QString CashBook::SqlSangriaReforcoRow = u"SELECT * FROM sangriareforco WHERE id = :id"_s;
 const QString CashBook::SqlSangriaReforcoUpdate =
-    u"UPDATE sangriareforco SET valor = :valor, descricao = :descricao WHERE id = :id"_s;
+    u"UPDATE sangriareforco SET valor = :valor, descricao = :descricao, data = :data, hora = :hora, tipo = :tipo, "
+    "especie = :especie WHERE id = :id"_s;
 const QString CashBook::SqlSangriaReforcoDelete = u"DELETE FROM sangriareforco WHERE id = :id"_s;
 const QString CashBook::SqlContaCorrenteForUpdate = u"SELECT * FROM contacorrente WHERE controle = :id FOR UPDATE"_s;
 const QString CashBook::SqlContaCorrenteRow = u"SELECT * FROM contacorrente WHERE controle = :id"_s;
+// The safe account is dated by the day the money went; a cash row moved by some days moves it alike.
 const QString CashBook::SqlContaCorrenteUpdate =
-    u"UPDATE contacorrente SET valor = :valor, fornecedor = :descricao WHERE controle = :id"_s;
+    u"UPDATE contacorrente SET valor = :valor, fornecedor = :descricao, datalancamento = datalancamento + "
+    "INTERVAL :dias DAY, datavencimento = datavencimento + INTERVAL :dias2 DAY, dataquitacao = dataquitacao + "
+    "INTERVAL :dias3 DAY, tiposaida = :tiposaida WHERE controle = :id"_s;
 const QString CashBook::SqlContaCorrenteDelete = u"DELETE FROM contacorrente WHERE controle = :id"_s;
 
 namespace {
@@ -102,6 +107,7 @@ CashBookRow rowFrom(const QSqlQuery& q)
     row.hora = str("Hora");
     row.es = str("es");
     row.usuario = str("Usuario");
+    row.numCaixa = str("NumCaixa");
     return row;
 }
 
@@ -296,55 +302,80 @@ const QString CashBook::MsgLinkedNotChanged =
     u"Esta sangria foi gravada antes da trilha de auditoria: só o Caixa foi alterado. O registro da sangria "
     "(sangriareforco) e a conta cofre (contacorrente) não foram alterados; corrija-os à parte."_s;
 
-bool CashBook::closedDay(const CashBookRow& row)
+const QString CashBook::MsgClosedNeedsReason =
+    u"Este lançamento pertence a um caixa já fechado: informe o motivo da correção (pelo menos %1 caracteres)."_s;
+const QString CashBook::MsgClosedNeedsApproval =
+    u"Este lançamento pertence a um caixa já fechado: a correção precisa da autorização de outra pessoa."_s;
+
+bool CashBook::closedAt(const CashBookRow& row, bool byPlaceOnly)
 {
-    if (!row.data.isValid())
-        return false;
-    const QVariant day(row.data);
-    if (validHora(row.hora)) {
-        const QStringList parts = row.hora.split(u':');
-        const Shift shift =
-            Shifts(m_db).inForceAt(QTime(parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt()));
-        if (shift.controle != 0) {
-            const Binds binds{{u":dia"_s, day}, {u":turno"_s, shift.controle}};
-            return m_db.query(u"Abre (fechado)"_s, SqlClosedShift, binds).next() &&
-                   !m_db.query(u"Abre (aberto)"_s, SqlOpenShift, binds).next();
-        }
+    RowPlace place{byPlaceOnly ? 0 : row.controle, row.data, row.hora, row.numCaixa.trimmed()};
+    if (place.numCaixa.isEmpty() && row.controle == 0) {
+        place.numCaixa = m_policy.numCaixa; // inserted here: this register's
+    } else if (place.numCaixa.isEmpty() && byPlaceOnly) {
+        // A row moved keeps the register of the session that stored it.
+        const QList<CashSession> linked = SessionOwner::ownersOf(m_db, {row.controle, {}, {}, {}});
+        if (linked.size() == 1 && !linked.first().purged)
+            place.numCaixa = linked.first().numCaixa;
     }
-    // No shift encloses the time: the day is closed when a session of it was closed and none
-    // of it is still open.
-    const Binds binds{{u":dia"_s, day}};
-    return m_db.query(u"Abre (fechado)"_s, SqlClosedDay, binds).next() &&
-           !m_db.query(u"Abre (aberto)"_s, SqlOpenDay, binds).next();
+    const QList<CashSession> owners = SessionOwner::ownersOf(m_db, place, m_db.inTransaction());
+    return std::any_of(owners.begin(), owners.end(), [](const CashSession& s) { return !s.isOpen(); });
 }
 
-std::variant<CashBookCorrection, QString> CashBook::approve(const QString& reason, const QString& approverUser,
-                                                            const QString& approverPassword)
+bool CashBook::closedDay(const CashBookRow& row)
+{
+    if (!row.data.isValid() && row.controle == 0)
+        return false;
+    return closedAt(row, false);
+}
+
+bool CashBook::needsCorrection(const CashBookRow& stored, const std::optional<CashBookRow>& edited)
+{
+    if (stored.controle != 0 && closedAt(stored, false))
+        return true;
+    if (!edited || !edited->data.isValid())
+        return false;
+    if (stored.controle == 0)
+        return closedAt(*edited, false);
+    return (edited->data != stored.data || edited->hora != stored.hora) && closedAt(*edited, true);
+}
+
+std::variant<CashBookCorrection, QString> CashBook::approve(DbConnection& db, const Policy& policy,
+                                                            const QString& reason, const QString& approverUser,
+                                                            const QString& approverPassword, const QString& about)
 {
     const QString why = reason.trimmed();
     if (why.size() < MinReasonLength)
         return u"Informe o motivo da correção com pelo menos %1 caracteres !!!"_s.arg(MinReasonLength);
     if (why.size() > AuditTrail::MaxReason)
         return u"O motivo da correção tem mais de %1 caracteres !!!"_s.arg(AuditTrail::MaxReason);
-    if (!m_policy.approvalRequired)
+    if (!policy.approvalRequired)
         return CashBookCorrection{why, QString()};
-    const SecondApproval::Result r =
-        SecondApproval::check(m_db, m_policy.sector, approverUser, approverPassword, {m_policy.actor.user});
+    ExcludedPeople self;
+    self.addUser(db, policy.actor.user);
+    GuardedApproval approval(db, AttemptLog::fixedWait(db, AttemptLog::Correcao, 3, 30), policy.actor, policy.sector,
+                             self);
+    const SecondApproval::Result r = approval.attempt(approverUser, approverPassword, about);
     if (!r.approved())
         return r.message;
     return CashBookCorrection{why, r.approver};
 }
 
-void CashBook::requireCorrection(const CashBookRow& row, const CashBookCorrection& correction)
+std::variant<CashBookCorrection, QString> CashBook::approve(const QString& reason, const QString& approverUser,
+                                                            const QString& approverPassword)
 {
-    if (!closedDay(row))
+    return approve(m_db, m_policy, reason, approverUser, approverPassword, u"livro caixa"_s);
+}
+
+void CashBook::requireCorrection(const CashBookRow& stored, const std::optional<CashBookRow>& edited,
+                                 const CashBookCorrection& correction)
+{
+    if (!needsCorrection(stored, edited))
         return;
     if (correction.reason.trimmed().size() < MinReasonLength)
-        throw CashBookRefused(u"Este lançamento pertence a um caixa já fechado: informe o motivo da correção "
-                              "(pelo menos %1 caracteres)."_s.arg(MinReasonLength));
+        throw CashBookRefused(MsgClosedNeedsReason.arg(MinReasonLength));
     if (m_policy.approvalRequired && correction.approver.trimmed().isEmpty())
-        throw CashBookRefused(
-            u"Este lançamento pertence a um caixa já fechado: a correção precisa da autorização de outra pessoa."_s);
+        throw CashBookRefused(MsgClosedNeedsApproval);
 }
 
 void CashBook::record(const QString& action, const QString& key, const QJsonObject& before, const QJsonObject& after,
@@ -361,16 +392,62 @@ void CashBook::record(const QString& action, const QString& key, const QJsonObje
     AuditTrail::record(m_db, m_policy.actor, e);
 }
 
+namespace {
+
+// What a withdrawal, reinforcement or expense wrote beside its cash row, by kind.
+struct MovementKind {
+    QString action;    // the trail's action that made the rows
+    QString tipo;      // sangriareforco.tipo
+    QString especie;   // sangriareforco.especie
+    QString tiposaida; // contacorrente.tiposaida; empty: no safe-account row
+};
+
+const QList<MovementKind>& movementKinds()
+{
+    static const QList<MovementKind> kinds = {{audit::Sangria, u"S"_s, u"SANGRIA"_s, u"SANGRIA DO CAIXA"_s},
+                                              {audit::Reforco, u"R"_s, u"REFORÇO"_s, QString()},
+                                              {audit::Despesa, u"S"_s, u"DESPESAS"_s, u"DESPESA NO CAIXA"_s}};
+    return kinds;
+}
+
+const MovementKind* kindOfAction(const QString& action)
+{
+    for (const MovementKind& k : movementKinds())
+        if (k.action == action)
+            return &k;
+    return nullptr;
+}
+
+// The kind a cash row is as the movements write it: nothing when it is none of them.
+const MovementKind* kindOfRow(const CashBookRow& row)
+{
+    if (row.especie == u"SANGRIA"_s || row.condicao == u"SANGRIA"_s)
+        return kindOfAction(audit::Sangria);
+    if (row.especie == u"DINHEIRO"_s && row.es == u"E"_s)
+        return kindOfAction(audit::Reforco);
+    if (row.especie == u"DINHEIRO"_s && row.es == u"S"_s)
+        return kindOfAction(audit::Despesa);
+    return nullptr;
+}
+
+} // namespace
+
 QString CashBook::followLinks(const CashBookRow& before, const std::optional<CashBookRow>& after,
                               const CashBookCorrection& correction)
 {
     const QString key = QString::number(before.controle);
     QJsonObject keys;
-    for (const AuditRow& made : AuditTrail::rowsForKey(m_db, u"caixa"_s, key))
-        if (made.action == audit::Sangria || made.action == audit::Reforco || made.action == audit::Despesa)
-            keys = made.afterJson().value(u"chaves"_s).toObject();
-    const bool changedMoney = !after || after->valor != before.valor || after->descricao != before.descricao;
-    if (!changedMoney)
+    const MovementKind* made = nullptr;
+    for (const AuditRow& row : AuditTrail::rowsForKey(m_db, u"caixa"_s, key))
+        if (const MovementKind* k = kindOfAction(row.action)) {
+            keys = row.afterJson().value(u"chaves"_s).toObject();
+            made = k;
+        }
+    const bool kindChanged =
+        after && (after->especie != before.especie || after->es != before.es || after->condicao != before.condicao);
+    const bool changed = !after || after->valor != before.valor || after->descricao != before.descricao ||
+                         after->data != before.data || after->hora != before.hora || kindChanged;
+    if (!changed)
         return {};
     if (keys.isEmpty()) {
         if (before.condicao != u"SANGRIA"_s && before.especie != u"SANGRIA"_s)
@@ -378,17 +455,18 @@ QString CashBook::followLinks(const CashBookRow& before, const std::optional<Cas
         m_warning = MsgLinkedNotChanged;
         return u"sangria sem registro na trilha: sangriareforco e contacorrente não alterados"_s;
     }
+    // The kind the row is now: the rows beside it follow it, or go when it is no movement any more.
+    const MovementKind* now = !after ? nullptr : kindChanged ? kindOfRow(*after) : made;
+    const qint64 days = after && after->data.isValid() && before.data.isValid() ? before.data.daysTo(after->data) : 0;
     struct Link {
         QString table;
         const QString& lockRow;
         const QString& readRow;
-        const QString& update;
         const QString& remove;
     };
-    const Link links[] = {{u"sangriareforco"_s, SqlSangriaReforcoForUpdate, SqlSangriaReforcoRow,
-                           SqlSangriaReforcoUpdate, SqlSangriaReforcoDelete},
-                          {u"contacorrente"_s, SqlContaCorrenteForUpdate, SqlContaCorrenteRow, SqlContaCorrenteUpdate,
-                           SqlContaCorrenteDelete}};
+    const Link links[] = {
+        {u"sangriareforco"_s, SqlSangriaReforcoForUpdate, SqlSangriaReforcoRow, SqlSangriaReforcoDelete},
+        {u"contacorrente"_s, SqlContaCorrenteForUpdate, SqlContaCorrenteRow, SqlContaCorrenteDelete}};
     QStringList notes;
     // The rows change first and are recorded after: the trail's lock is always taken last.
     QList<AuditEntry> records;
@@ -403,14 +481,31 @@ QString CashBook::followLinks(const CashBookRow& before, const std::optional<Cas
             continue;
         }
         const QJsonObject wasJson = AuditTrail::fromRecord(was.record());
-        if (!after) {
+        const bool safe = link.table == u"contacorrente"_s;
+        if (!now || (safe && now->tiposaida.isEmpty())) {
             m_db.query(link.table + u" (exclusão)"_s, link.remove, idBind);
             records.append({audit::LivroExclusao, link.table, QString::number(id), wasJson, {}, {}, {}});
             notes << u"%1 %2 excluído junto"_s.arg(link.table).arg(id);
             continue;
         }
-        m_db.query(link.table + u" (alteração)"_s, link.update,
-                   {{u":valor"_s, after->valor}, {u":descricao"_s, after->descricao}, {u":id"_s, id}});
+        if (safe)
+            m_db.query(link.table + u" (alteração)"_s, SqlContaCorrenteUpdate,
+                       {{u":valor"_s, after->valor},
+                        {u":descricao"_s, after->descricao},
+                        {u":dias"_s, days},
+                        {u":dias2"_s, days},
+                        {u":dias3"_s, days},
+                        {u":tiposaida"_s, now->tiposaida},
+                        {u":id"_s, id}});
+        else
+            m_db.query(link.table + u" (alteração)"_s, SqlSangriaReforcoUpdate,
+                       {{u":valor"_s, after->valor},
+                        {u":descricao"_s, after->descricao},
+                        {u":data"_s, date(after->data)},
+                        {u":hora"_s, text(after->hora)},
+                        {u":tipo"_s, now->tipo},
+                        {u":especie"_s, now->especie},
+                        {u":id"_s, id}});
         QSqlQuery is = m_db.query(link.table + u" (registro)"_s, link.readRow, idBind);
         const QJsonObject isJson = is.next() ? AuditTrail::fromRecord(is.record()) : QJsonObject();
         const auto [b, a] = AuditTrail::changed(wasJson, isJson);
@@ -420,6 +515,15 @@ QString CashBook::followLinks(const CashBookRow& before, const std::optional<Cas
     for (const AuditEntry& e : records)
         record(e.action, e.key, e.before, e.after, correction, e.table);
     return notes.join(u"; "_s);
+}
+
+void CashBook::linkInserted(int controle, const CashBookRow& row)
+{
+    // Inserted here: it belongs to this register's session of its day and shift, when there is one.
+    const QList<CashSession> owners = SessionOwner::ownersOf(
+        m_db, {0, row.data, row.hora, m_policy.numCaixa.isEmpty() ? row.numCaixa : m_policy.numCaixa});
+    if (!owners.isEmpty())
+        SessionOwner::link(m_db, controle, owners.first().controle);
 }
 
 std::optional<CashBookRow> CashBook::store(const CashBookInput& input, const CashBookRow& base,
@@ -435,8 +539,10 @@ std::optional<CashBookRow> CashBook::store(const CashBookInput& input, const Cas
         QJsonObject before;
         std::optional<CashBookRow> current;
         if (controle == 0) {
+            requireCorrection(base, row, correction);
             QSqlQuery q = m_db.query(u"MyCaixa (inclusão)"_s, SqlInsert, bindsOf(row));
             controle = q.lastInsertId().toInt();
+            linkInserted(controle, row);
         } else {
             QSqlQuery lock = m_db.query(u"MyCaixa (registro)"_s, SqlRowForUpdate, {{u":Controle"_s, controle}});
             if (!lock.next())
@@ -444,8 +550,7 @@ std::optional<CashBookRow> CashBook::store(const CashBookInput& input, const Cas
             current = rowFrom(lock);
             before = AuditTrail::fromRecord(lock.record());
             // The row as stored and as it will be: either in a closed session asks for the reason.
-            requireCorrection(*current, correction);
-            requireCorrection(row, correction);
+            requireCorrection(*current, row, correction);
             Binds binds = bindsOf(row);
             binds.append({u":OpcaoEscolhida"_s, input.opcaoChosen});
             binds.append({u":TipoEscolhido"_s, input.tipoChosen});
@@ -484,8 +589,9 @@ std::optional<CashBookRow> CashBook::remove(int controle, const CashBookCorrecti
             return;
         const CashBookRow row = rowFrom(q);
         const QJsonObject before = AuditTrail::fromRecord(q.record());
-        requireCorrection(row, correction);
+        requireCorrection(row, std::nullopt, correction);
         m_db.query(u"MyCaixa (exclusão)"_s, SqlDelete, {{u":Controle"_s, controle}});
+        SessionOwner::unlink(m_db, controle);
         const QString note = followLinks(row, std::nullopt, correction);
         QJsonObject after;
         if (!note.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/audittrail.h"
 #include "base/dbconnection.h"
+#include "control/audittrail.h"
 #include "output/mailmessage.h"
 
 #include <QDate>
@@ -36,6 +36,7 @@ struct CashBookRow {
     QString hora;
     QString es;
     QString usuario;
+    QString numCaixa; // the register the row names (the suite's sales); empty on the program's own rows
 
     bool operator==(const CashBookRow&) const = default;
 };
@@ -128,18 +129,30 @@ public:
         AuditActor actor;
         bool approvalRequired = true; // CORRECAOAPROVADA
         QString sector;               // PERMISSAOCAIXA01: the approvers' sector
+        QString numCaixa;             // this workstation's register: the owner of the rows inserted here
     };
     void setPolicy(Policy policy) { m_policy = std::move(policy); }
     const Policy& policy() const { return m_policy; }
 
     static constexpr int MinReasonLength = 10;
-    // Whether the row's day and shift belong to a closed session (a correction of a closed day).
+    // Whether the row belongs to a closed session (SessionOwner: its link, or its register, shift
+    // and day); a row not stored yet, to this register's session there.
     bool closedDay(const CashBookRow& row);
+    // Whether storing `edited` over `stored` (an insertion: `stored` not stored yet; a deletion:
+    // no `edited`) touches a closed session: the one that owns the row, or one whose day and
+    // shift the row is moved into.
+    bool needsCorrection(const CashBookRow& stored, const std::optional<CashBookRow>& edited);
     // Checks the reason and, when the policy asks for it, the second person (a user of the
-    // sector other than the logged user, with his password): the correction to store, or the
-    // message for the user.
+    // sector other than the logged user, by identity, with his password; tries throttled and
+    // recorded): the correction to store, or the message for the user.
     std::variant<CashBookCorrection, QString> approve(const QString& reason, const QString& approverUser,
                                                       const QString& approverPassword);
+    // The same for any correction of a closed session (the opening viewer's too).
+    static std::variant<CashBookCorrection, QString> approve(DbConnection& db, const Policy& policy,
+                                                             const QString& reason, const QString& approverUser,
+                                                             const QString& approverPassword, const QString& about);
+    static const QString MsgClosedNeedsReason;
+    static const QString MsgClosedNeedsApproval;
     // What the last store or remove has to tell (linked rows not changed); empty when nothing.
     const QString& warning() const { return m_warning; }
     static const QString MsgLinkedNotChanged;
@@ -168,7 +181,10 @@ public:
     std::optional<CashBookRow> remove(int controle, const CashBookCorrection& correction = {});
 
 private:
-    void requireCorrection(const CashBookRow& row, const CashBookCorrection& correction);
+    bool closedAt(const CashBookRow& row, bool byPlaceOnly);
+    void linkInserted(int controle, const CashBookRow& row);
+    void requireCorrection(const CashBookRow& stored, const std::optional<CashBookRow>& edited,
+                           const CashBookCorrection& correction);
     // Changes (or deletes, when `after` is null) the movement rows made with the cash-book row;
     // returns the note for the trail.
     QString followLinks(const CashBookRow& before, const std::optional<CashBookRow>& after,

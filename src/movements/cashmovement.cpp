@@ -5,11 +5,12 @@
 #include "notice.h"
 
 #include "base/adminsettings.h"
-#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/tdm.h"
+#include "control/audittrail.h"
+#include "control/sessions.h"
 
 #include <QJsonObject>
 
@@ -106,13 +107,15 @@ CashMovement::Stored CashMovement::store(const Input& input)
     db.transaction(u"gravação: %1"_s.arg(t.name), [&] {
         QVariant session;
         std::optional<QDate> sessionDate;
-        if (sessionRequired) {
-            QSqlQuery open =
-                db.query(u"Abre (caixa aberto)"_s, SqlOpenSession, {{u":NumCaixa"_s, m_dm.settings().NumCaixa}});
-            if (!open.next())
-                throw MovementRefused(MsgNoOpenSession);
+        // The movement belongs to this register's open session (locked: a closing waits for it).
+        QSqlQuery open =
+            db.query(u"Abre (caixa aberto)"_s, SqlOpenSession, {{u":NumCaixa"_s, m_dm.settings().NumCaixa}});
+        if (open.next())
             session = open.value(0);
-            // The movement belongs to this register's open session: dated by its day.
+        if (sessionRequired) {
+            if (!session.isValid())
+                throw MovementRefused(MsgNoOpenSession);
+            // Dated by the session's day.
             if (const QDate d = open.value(1).toDate(); d.isValid())
                 sessionDate = d;
         } else {
@@ -133,6 +136,8 @@ CashMovement::Stored CashMovement::store(const Input& input)
                                     {u":CodigoFuncionario"_s, employee->codigo},
                                     {u":NomeFuncionario"_s, employee->nome}});
         const int controle = caixa.lastInsertId().toInt();
+        if (session.isValid())
+            SessionOwner::link(db, controle, session.toInt());
         QSqlQuery reg = db.query(u"SangriaReforco (inclusão)"_s, SqlInsertSangriaReforco,
                                  {{u":data"_s, date.data},
                                   {u":datamovimento"_s, date.datamovimento},

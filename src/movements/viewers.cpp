@@ -112,7 +112,13 @@ std::optional<QString> OpeningViewer::validate(const ClosingCorrection& c, const
     return std::nullopt;
 }
 
-bool OpeningViewer::store(const ClosingCorrection& c)
+bool OpeningViewer::isClosed(int controle)
+{
+    QSqlQuery q = m_db.query(u"tbVisualizar (registro)"_s, SqlSession, {{u":Controle"_s, controle}});
+    return q.next() && !q.value(u"DataFechamento"_s).isNull();
+}
+
+bool OpeningViewer::store(const ClosingCorrection& c, const CashBookCorrection& approval)
 {
     const QString data = c.dataFechamento.trimmed();
     const QString hora = c.horaFechamento.trimmed();
@@ -130,6 +136,15 @@ bool OpeningViewer::store(const ClosingCorrection& c)
         if (!found)
             return;
         const QJsonObject was = AuditTrail::fromRecord(lock.record());
+        // Reopening or changing a closed session would open its rows to change: a closed day.
+        if (!lock.value(u"DataFechamento"_s).isNull()) {
+            if (approval.reason.trimmed().size() < CashBook::MinReasonLength)
+                throw CashBookRefused(u"Este caixa já está fechado: informe o motivo da correção (pelo menos %1 "
+                                      "caracteres)."_s.arg(CashBook::MinReasonLength));
+            if (m_policy.approvalRequired && approval.approver.trimmed().isEmpty())
+                throw CashBookRefused(
+                    u"Este caixa já está fechado: a correção precisa da autorização de outra pessoa."_s);
+        }
         m_db.query(u"tbVisualizar (alteração)"_s, SqlCorrectClosing,
                    {{u":DataFechamento"_s, dataValue},
                     {u":HoraFechamento"_s, horaValue},
@@ -146,7 +161,9 @@ bool OpeningViewer::store(const ClosingCorrection& c)
         entry.key = QString::number(c.controle);
         entry.before = before;
         entry.after = after;
-        AuditTrail::record(m_db, m_actor, entry);
+        entry.reason = approval.reason.trimmed();
+        entry.approver = approval.approver;
+        AuditTrail::record(m_db, m_policy.actor, entry);
     });
     return found;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "base/audittrail.h"
+#include "cashbook.h"
+
+#include "control/audittrail.h"
 
 #include <QDate>
 #include <QList>
@@ -49,14 +51,20 @@ public:
 
     // The message when the correction cannot be stored; nothing when it can.
     static std::optional<QString> validate(const ClosingCorrection& correction, const QDate& dataAbertura);
-    // Writes the three closing columns in one transaction; false when the session is gone.
-    bool store(const ClosingCorrection& correction);
-    // Who the audit trail names for the corrections.
-    void setActor(const AuditActor& actor) { m_actor = actor; }
+    // Writes the three closing columns in one transaction; false when the session is gone. A
+    // session closed already changes only with a reason and, when the policy asks for it, a
+    // second person's approval (CashBook::approve): else CashBookRefused.
+    bool store(const ClosingCorrection& correction, const CashBookCorrection& approval = {});
+    // Whether the session is closed now: a change of it is a correction of a closed day.
+    bool isClosed(int controle);
+    // Who the audit trail names for the corrections, and who may approve them.
+    void setActor(const AuditActor& actor) { m_policy.actor = actor; }
+    void setPolicy(const CashBook::Policy& policy) { m_policy = policy; }
+    const CashBook::Policy& policy() const { return m_policy; }
 
 private:
     DbConnection& m_db;
-    AuditActor m_actor;
+    CashBook::Policy m_policy;
 };
 
 // Every withdrawal, reinforcement and expense of `sangriareforco`, read only.

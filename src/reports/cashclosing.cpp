@@ -10,9 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString CashClosing::SqlOpenSession =
-    u"select Controle from abrefechacaixa where (NumCaixa = :NumCaixa) and (turno = :Mturno) and "
-    "(DataAbertura <= :Mdata) and (DataFechamento is null) order by Controle desc limit 1"_s;
 // Only while still open: of two workstations closing at once, the second changes nothing.
 const QString CashClosing::SqlCloseSession =
     u"update abrefechacaixa set DataFechamento = :DataFechamento, HoraFechamento = :HoraFechamento, "
@@ -36,6 +33,7 @@ PrintedReport PrintedReport::fromResult(const DailyReportResult& result, const Q
     p.totals = result.totals;
     p.textFile = result.textFile;
     p.text = result.text;
+    p.stamp = result.stamp;
     return p;
 }
 
@@ -56,6 +54,19 @@ QString CashClosing::changedReportMessage(const QString& file)
            "Imprima o relatório novamente antes do fechamento."_s.arg(file);
 }
 
+QString CashClosing::closedMeanwhileMessage(const CashSession& s)
+{
+    return u"Este caixa foi fechado por %1 em %2 às %3, enquanto este fechamento era feito. Nada foi gravado nem "
+           "enviado por este terminal."_s.arg(s.closedBy.trimmed().isEmpty() ? u"outro terminal"_s : s.closedBy,
+                                              br::date(s.closed), br::time(s.closedAt));
+}
+
+QString CashClosing::changedRowsMessage()
+{
+    return u"Lançamentos deste caixa foram incluídos, alterados ou excluídos depois da impressão do relatório. "
+           "Imprima o relatório novamente antes do fechamento."_s;
+}
+
 CashClosing::CashClosing(TDM& dm, DailyResultsReport& report)
     : m_dm(dm)
     , m_report(report)
@@ -73,33 +84,47 @@ QString CashClosing::reportProblem(const std::optional<PrintedReport>& printed, 
     return {};
 }
 
-bool CashClosing::closeSession(const QDate& day, int turno, const DailyTotals& totals, const CashCountRecord* count)
+CashClosing::Close CashClosing::closeSession(const QDate& day, int turno, const PrintedReport& report,
+                                             const CashCountRecord* count)
 {
     DbConnection& db = m_dm.MyConnection1();
     const QDateTime now = m_dm.clock().now();
-    bool closed = false;
+    Close outcome = Close::AlreadyClosed;
     db.transaction(u"fechamento do caixa"_s, [&] {
-        closed = false;
-        QSqlQuery open =
-            db.query(u"Abre"_s, SqlOpenSession,
-                     {{u":NumCaixa"_s, m_dm.settings().NumCaixa}, {u":Mturno"_s, turno}, {u":Mdata"_s, day}});
-        if (!open.next())
+        outcome = Close::AlreadyClosed;
+        std::optional<CashSession> session;
+        if (report.stamp.controle != 0) {
+            // Locked first: a movement being stored on this session ends before the rows are read.
+            session = SessionOwner::session(db, report.stamp.controle, true);
+            if (!session || !session->isOpen()) {
+                outcome = session ? Close::ClosedMeanwhile : Close::Changed;
+                return;
+            }
+        } else if (SessionOwner::openOf(db, m_dm.settings().NumCaixa, turno, day)) {
+            outcome = Close::Changed; // opened after the report was printed
             return;
-        SessionClose c{open.value(0).toInt(),
+        } else {
+            return;
+        }
+        if (SessionOwner::stamp(db, *session) != report.stamp) {
+            outcome = Close::Changed;
+            return;
+        }
+        SessionClose c{session->controle,
                        day,
                        now.time(),
                        m_dm.LoggedUser().left(50),
-                       totals.cash.value(),
-                       totals.cheque.value(),
-                       totals.credit,
-                       totals.debit,
-                       totals.crediario,
+                       report.totals.cash.value(),
+                       report.totals.cheque.value(),
+                       report.totals.credit,
+                       report.totals.debit,
+                       report.totals.crediario,
                        m_dm.auditActor(),
                        audit::Fechamento,
                        {}};
-        closed = updateSession(db, u"fechamento do caixa"_s, c, count);
+        outcome = updateSession(db, u"fechamento do caixa"_s, c, count) ? Close::Closed : Close::ClosedMeanwhile;
     });
-    return closed;
+    return outcome;
 }
 
 bool CashClosing::updateSession(DbConnection& db, const QString& statement, SessionClose c,
@@ -128,7 +153,7 @@ bool CashClosing::updateSession(DbConnection& db, const QString& statement, Sess
     entry.after = auditAfter(c);
     AuditTrail::record(db, c.actor, entry);
     if (withCount)
-        CashCount::store(db, *count);
+        CashCount::storeWithClosing(db, *count);
     return true;
 }
 
@@ -215,18 +240,16 @@ void CashClosing::logFailure(const PrintedReport& report, const QString& error)
     mailDatabase(m_dm).exec(u"tbEmail"_s, SqlLogFailure, binds);
 }
 
-bool CashClosing::askCount(const QDate& day, int turno, std::optional<CashCountRecord>& count)
+bool CashClosing::askCount(const PrintedReport& report, std::optional<CashCountRecord>& count)
 {
-    if (!isOn(m_dm.settings().CONFERENCIACAIXA) || !m_counter)
+    if (!isOn(m_dm.settings().CONFERENCIACAIXA) || !m_counter || report.stamp.controle == 0)
         return true;
-    QSqlQuery open = m_dm.MyConnection1().query(
-        u"Abre"_s, SqlOpenSession,
-        {{u":NumCaixa"_s, m_dm.settings().NumCaixa}, {u":Mturno"_s, turno}, {u":Mdata"_s, day}});
-    const std::optional<CashSession> session =
-        open.next() ? CashCount::session(m_dm.MyConnection1(), open.value(0).toInt()) : std::nullopt;
-    if (!session)
+    const std::optional<CashSession> session = SessionOwner::session(m_dm.MyConnection1(), report.stamp.controle);
+    if (!session || !session->isOpen())
         return true; // nothing to count: the closing says it was closed already
-    count = m_counter(CashCount::request(m_dm, *session));
+    CountRequest request = CashCount::request(m_dm, *session);
+    request.storeOnSave = true;
+    count = m_counter(request);
     return count.has_value();
 }
 
@@ -281,14 +304,31 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
     }
 
     std::optional<CashCountRecord> count;
-    if (!askCount(day, shift.controle, count)) {
+    if (!askCount(report, count)) {
         r.outcome = Outcome::Cancelled;
         return r;
     }
-    r.sessionClosed = closeSession(day, shift.controle, report.totals, count ? &*count : nullptr);
-    if (!r.sessionClosed) {
+    switch (closeSession(day, shift.controle, report, count ? &*count : nullptr)) {
+    case Close::Closed:
+        r.sessionClosed = true;
+        break;
+    case Close::ClosedMeanwhile:
+        // A count was taken for a closing that another workstation made: it was not stored, and
+        // no mail may claim it.
+        if (count) {
+            if (const auto s = SessionOwner::session(m_dm.MyConnection1(), report.stamp.controle))
+                messages.warning(closedMeanwhileMessage(*s));
+            r.closeWindow = true;
+            return r;
+        }
+        [[fallthrough]];
+    case Close::AlreadyClosed:
         messages.warning(alreadyClosedMessage());
         r.closeWindow = true;
+        break;
+    case Close::Changed:
+        messages.warning(changedRowsMessage());
+        return r;
     }
 
     r.mailWanted = mailWanted();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/audittrail.h"
+#include "control/audittrail.h"
 #include "output/mailmessage.h"
 #include "output/mailsender.h"
 #include "reports/cashcount.h"
@@ -23,7 +23,8 @@ struct PrintedReport {
     QString turno; // the shift's description, as chosen in the window
     DailyTotals totals;
     QString textFile;
-    QByteArray text; // the file's bytes as the report wrote them
+    QByteArray text;    // the file's bytes as the report wrote them
+    SessionStamp stamp; // the rows of the session to close, as the report read them
 
     static PrintedReport fromResult(const DailyReportResult& result, const QDate& day, const QString& turno);
 };
@@ -67,10 +68,22 @@ public:
 
     // Why the printed report cannot be the closing's (empty when it can).
     QString reportProblem(const std::optional<PrintedReport>& printed, const QDate& day, const QString& turno) const;
-    // Closes the latest open session of the shift on this register, opened up to `day`, with the
-    // report's totals; false when there is none open (another workstation closed it). The count,
-    // when given, is stored in the same transaction.
-    bool closeSession(const QDate& day, int turno, const DailyTotals& totals, const CashCountRecord* count = nullptr);
+    // What closeSession found.
+    enum class Close {
+        Closed,          // this closing closed the session
+        AlreadyClosed,   // no session was open when the report was printed, nor is one now
+        ClosedMeanwhile, // the report's session was closed by someone else since: nothing stored
+        Changed,         // the session's rows changed since the report was printed: nothing stored
+    };
+    // Closes the session the report was printed for (the latest open session of the shift on
+    // this register, opened up to `day`) with the report's totals, only while it is open and its
+    // rows are still those the report read. The count, when given, is stored in the same
+    // transaction.
+    Close closeSession(const QDate& day, int turno, const PrintedReport& report,
+                       const CashCountRecord* count = nullptr);
+    // Who closed the session and when, for the workstation that lost a double closing.
+    static QString closedMeanwhileMessage(const CashSession& session);
+    static QString changedRowsMessage();
     // What a closing writes on its session.
     struct SessionClose {
         int controle = 0;
@@ -109,7 +122,7 @@ public:
     static QString futureMessage(const QDate& today);
     static QString changedReportMessage(const QString& file);
 
-    static const QString SqlOpenSession;
+    static inline const QString& SqlOpenSession = SessionOwner::SqlOpenOfShift;
     static const QString SqlCloseSession;
     static const QString SqlLogSent;
     static const QString SqlLogFailure;
@@ -117,7 +130,7 @@ public:
 private:
     // The count of the session about to close, when the store asks for one; false when the
     // user gave up.
-    bool askCount(const QDate& day, int turno, std::optional<CashCountRecord>& count);
+    bool askCount(const PrintedReport& report, std::optional<CashCountRecord>& count);
 
     TDM& m_dm;
     DailyResultsReport& m_report;

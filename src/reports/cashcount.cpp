@@ -131,6 +131,7 @@ const QString CashCount::SqlCreateTable = u"CREATE TABLE IF NOT EXISTS conferenc
                                           "  substitui INT NULL,\n"
                                           "  motivo VARCHAR(255) NULL,\n"
                                           "  NumCaixa VARCHAR(50) NULL,\n"
+                                          "  operador VARCHAR(50) NULL,\n"
                                           "  turno BIGINT NULL,\n"
                                           "  data DATE NULL,\n"
                                           "  especie VARCHAR(30) NOT NULL,\n"
@@ -160,24 +161,16 @@ const QString CashCount::SqlCreateAttempts = u"CREATE TABLE IF NOT EXISTS confer
                                              "  KEY ix_tentativa_abertura (ControleAbertura)\n"
                                              ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"_s;
 
-const QString CashCount::SqlSession =
-    u"select Controle, NumCaixa, DataAbertura, HoraAbertura, UsuarioCaixa, turno, descturno, maquina, troco, "
-    "DataFechamento, HoraFechamento, UsuarioFechamento from abrefechacaixa where Controle = :Controle"_s;
-// The detailed general report's rows of the shift's window (DailyResultsReport::SqlCashN), of
-// this register or of none.
-// The detailed general report's rows of the shift's window (DailyResultsReport::SqlCashN), of
-// this register or of none; read with the report's columns (dailysql::kCashColumns).
-const QString CashCount::SqlSessionCash =
-    u"from caixa where (data >= :DiaI) and (data <= :DiaF) and concat(cast(data as char(10)),' ',cast(hora as "
-    "char(5))) >= :Datai and concat(cast(data as char(10)),' ',cast(hora as char(5))) <= :Dataf and "
-    "(ifnull(NumCaixa, '') = '' or NumCaixa = :NumCaixa) order by Controle"_s;
+// Counts stored before the operator was kept with them name it through their session.
+const QString CashCount::SqlAddOperator =
+    u"ALTER TABLE conferenciacaixa ADD COLUMN IF NOT EXISTS operador VARCHAR(50) NULL AFTER NumCaixa"_s;
 const QString CashCount::SqlNextVersion =
     u"select ifnull(max(versao), 0) from conferenciacaixa where ControleAbertura = :Controle for update"_s;
 const QString CashCount::SqlInsert =
-    u"insert into conferenciacaixa (ControleAbertura, versao, substitui, motivo, NumCaixa, turno, data, especie, "
-    "esperado, contado, diferenca, cedulas, observacao, usuario, aprovador, datahora, maquina) values (:Controle, "
-    ":versao, :substitui, :motivo, :NumCaixa, :turno, :data, :especie, :esperado, :contado, :diferenca, :cedulas, "
-    ":observacao, :usuario, :aprovador, now(), :maquina)"_s;
+    u"insert into conferenciacaixa (ControleAbertura, versao, substitui, motivo, NumCaixa, operador, turno, data, "
+    "especie, esperado, contado, diferenca, cedulas, observacao, usuario, aprovador, datahora, maquina) values "
+    "(:Controle, :versao, :substitui, :motivo, :NumCaixa, :operador, :turno, :data, :especie, :esperado, :contado, "
+    ":diferenca, :cedulas, :observacao, :usuario, :aprovador, now(), :maquina)"_s;
 const QString CashCount::SqlInsertAttempt =
     u"insert into conferenciacaixatentativa (ControleAbertura, usuario, aprovador, resultado, mensagem, datahora, "
     "maquina) values (:Controle, :usuario, :aprovador, :resultado, :mensagem, now(), :maquina)"_s;
@@ -188,6 +181,7 @@ const QString CashCount::SqlLatest =
 void CashCount::createTables(DbConnection& db)
 {
     db.exec(u"conferenciacaixa (criação)"_s, SqlCreateTable);
+    db.exec(u"conferenciacaixa (operador)"_s, SqlAddOperator);
     db.exec(u"conferenciacaixatentativa (criação)"_s, SqlCreateAttempts);
 }
 
@@ -201,43 +195,12 @@ void CashCount::createTablesAtStart(TDM& dm)
     }
 }
 
-std::optional<CashSession> CashCount::session(DbConnection& db, int controle)
-{
-    QSqlQuery q = db.query(u"Abre (conferência)"_s, SqlSession, {{u":Controle"_s, controle}});
-    if (!q.next())
-        return std::nullopt;
-    CashSession s;
-    s.controle = q.value(0).toInt();
-    s.numCaixa = q.value(1).toString();
-    s.opened = q.value(2).toDate();
-    s.openedAt = q.value(3).toTime();
-    s.operador = q.value(4).toString();
-    s.turno = q.value(5).toInt();
-    s.turnoName = q.value(6).toString();
-    s.maquina = q.value(7).toString();
-    s.troco = q.value(8).toDouble();
-    s.closed = q.value(9).toDate();
-    s.closedAt = q.value(10).toTime();
-    s.closedBy = q.value(11).toString();
-    return s;
-}
-
-ShiftWindow CashCount::windowOf(DbConnection& db, const CashSession& session)
-{
-    for (const Shift& s : Shifts(db).all())
-        if (s.controle == session.turno)
-            return s.window(session.opened);
-    Shift day{session.turno, session.turnoName, u"00:00"_s, u"23:59"_s};
-    return day.window(session.opened);
-}
-
 QList<CashRow> CashCount::movements(TDM& dm, DbConnection& db, const CashSession& session)
 {
-    Binds binds = windowOf(db, session).binds();
-    binds.append({u":NumCaixa"_s, session.numCaixa});
+    const SessionOwner::Statement own = SessionOwner::owned(db, session, dailysql::kCashColumns);
     ReportPrinter unused;
     DailyResultsReport reader(dm, unused, db);
-    return reader.readCash(u"caixa (conferência)"_s, dailysql::kCashColumns + SqlSessionCash, binds);
+    return reader.readCash(u"caixa (conferência)"_s, own.sql, own.binds);
 }
 
 ExpectedAmounts CashCount::expected(TDM& dm, DbConnection& db, const CashSession& session)
@@ -285,6 +248,7 @@ CountRequest CashCount::request(TDM& dm, const CashSession& session)
     r.tolerance = dm.settings().TOLERANCIACAIXA;
     r.closingUser = dm.LoggedUser();
     r.approverSector = dm.settings().PERMISSAOCAIXA01;
+    r.saved = latest(dm.MyConnection1(), session.controle);
     return r;
 }
 
@@ -293,6 +257,7 @@ CashCountRecord CashCount::record(const CountRequest& request, const QList<doubl
     CashCountRecord r;
     r.controle = request.session.controle;
     r.numCaixa = request.session.numCaixa;
+    r.operador = request.session.operador;
     r.turno = request.session.turno;
     r.day = request.session.opened;
     r.countedBy = request.closingUser;
@@ -342,6 +307,7 @@ int CashCount::store(DbConnection& db, const CashCountRecord& r)
                   {u":substitui"_s, r.replaces > 0 ? QVariant(r.replaces) : QVariant(QMetaType(QMetaType::Int))},
                   {u":motivo"_s, r.reason.left(255)},
                   {u":NumCaixa"_s, r.numCaixa.left(50)},
+                  {u":operador"_s, r.operador.left(50)},
                   {u":turno"_s, r.turno},
                   {u":data"_s, r.day},
                   {u":especie"_s, countKindName(l.kind)},
@@ -379,6 +345,48 @@ int CashCount::recount(DbConnection& db, CashCountRecord record, const QString& 
     return version;
 }
 
+int CashCount::save(DbConnection& db, CashCountRecord record, const AuditActor& actor)
+{
+    int version = 0;
+    db.transaction(u"gravação da contagem"_s, [&] {
+        // A count saved before (the window was left) makes this one a recount, with its reason.
+        const int current =
+            db.scalar(u"conferenciacaixa (versão)"_s, SqlNextVersion, {{u":Controle"_s, record.controle}}).toInt();
+        record.replaces = current;
+        if (current > 0 && record.reason.trimmed().size() < kMinimumNoteLength)
+            throw DbError(u"recontagem do caixa"_s, recountReasonMessage());
+        if (current == 0)
+            record.reason.clear();
+        version = store(db, record);
+        record.version = version;
+        AuditTrail::record(db, actor,
+                           {current > 0 ? audit::Recontagem : audit::Contagem,
+                            u"conferenciacaixa"_s,
+                            QString::number(record.controle),
+                            {},
+                            auditJson(record),
+                            record.reason.trimmed(),
+                            {}});
+    });
+    return version;
+}
+
+void CashCount::storeWithClosing(DbConnection& db, const CashCountRecord& record)
+{
+    if (record.version == 0) {
+        store(db, record);
+        return;
+    }
+    const std::optional<CashCountRecord> stored = latest(db, record.controle);
+    if (stored && stored->version == record.version && stored->note == record.note.trimmed().left(255) &&
+        stored->approvedBy == record.approvedBy.left(50))
+        return;
+    CashCountRecord final = record;
+    final.replaces = record.version;
+    final.reason = u"observação e autorização da diferença"_s;
+    store(db, final);
+}
+
 QJsonObject CashCount::auditJson(const CashCountRecord& record)
 {
     QJsonObject kinds;
@@ -410,6 +418,7 @@ std::optional<CashCountRecord> CashCount::latest(DbConnection& db, int controle)
             out->replaces = q.value(u"substitui"_s).toInt();
             out->reason = q.value(u"motivo"_s).toString();
             out->numCaixa = q.value(u"NumCaixa"_s).toString();
+            out->operador = q.value(u"operador"_s).toString();
             out->turno = q.value(u"turno"_s).toInt();
             out->day = q.value(u"data"_s).toDate();
             out->note = q.value(u"observacao"_s).toString();
@@ -460,51 +469,33 @@ QString CashCount::mailTable(const CashCountRecord& r)
     return html;
 }
 
+ExcludedPeople CountApproval::excludedFor(DbConnection& db, const QString& closingUser, const CashSession& session)
+{
+    ExcludedPeople people;
+    people.addUser(db, closingUser);
+    people.addOperator(db, session.operador, SessionOwner::operatorOf(db, session.controle));
+    return people;
+}
+
 CountApproval::CountApproval(TDM& dm, const CountRequest& request)
     : m_dm(dm)
     , m_request(request)
-    , m_throttle(AttemptThrottle::fixedWait(3, 30))
+    , m_approval(dm.MyConnection1(), AttemptLog::fixedWait(dm.MyConnection1(), AttemptLog::Conferencia, 3, 30),
+                 {request.closingUser, terminalLabel()}, request.approverSector,
+                 excludedFor(dm.MyConnection1(), request.closingUser, request.session))
 {
 }
 
 int CountApproval::secondsToWait() const
 {
-    return m_throttle.secondsToWait(m_dm.clock().now());
+    return m_approval.secondsToWait();
 }
 
 SecondApproval::Result CountApproval::attempt(const QString& user, const QString& password)
 {
-    DbConnection& db = m_dm.MyConnection1();
-    const QDateTime now = m_dm.clock().now();
-    const QString workstation = terminalLabel();
-    SecondApproval::Result r;
-    if (const int wait = m_throttle.secondsToWait(now); wait > 0) {
-        r.message = u"Aguarde %1 s antes de tentar de novo."_s.arg(wait);
-        CashCount::recordAttempt(db, m_request.session.controle, m_request.closingUser, user, u"AGUARDE"_s, r.message,
-                                 workstation);
-        return r;
-    }
-    r = SecondApproval::check(db, m_request.approverSector, user, password,
-                              {m_request.closingUser, m_request.session.operador});
-    QString outcome = u"RECUSADO"_s;
-    switch (r.outcome) {
-    case SecondApproval::Outcome::Approved:
-        outcome = u"APROVADO"_s;
-        break;
-    case SecondApproval::Outcome::SamePerson:
-        outcome = u"MESMA PESSOA"_s;
-        break;
-    case SecondApproval::Outcome::NotAllowed:
-        outcome = u"SEM PERMISSAO"_s;
-        break;
-    case SecondApproval::Outcome::Refused:
-        break;
-    }
-    if (r.approved())
-        m_throttle.succeeded();
-    else
-        m_throttle.failed(now);
-    CashCount::recordAttempt(db, m_request.session.controle, m_request.closingUser, user, outcome, r.message,
-                             workstation);
+    const SecondApproval::Result r = m_approval.attempt(user, password, u"sessao %1"_s.arg(m_request.session.controle));
+    if (r.outcome != SecondApproval::Outcome::Missing)
+        CashCount::recordAttempt(m_dm.MyConnection1(), m_request.session.controle, m_request.closingUser, user,
+                                 r.outcomeText(), r.message, terminalLabel());
     return r;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/audittrail.h"
-
-#include "base/approval.h"
 #include "base/dbconnection.h"
+#include "control/approval.h"
+#include "control/audittrail.h"
+#include "control/sessions.h"
 #include "reports/dailyreport.h"
 
 #include <QDate>
@@ -30,27 +30,9 @@ QString countKindKey(CountKind kind);
 // The notes and coins of the optional cash count, in cents, largest first.
 constexpr std::array<int, 12> kCashPieces = {20000, 10000, 5000, 2000, 1000, 500, 200, 100, 50, 25, 10, 5};
 
-// A cash session: a row of abrefechacaixa.
-struct CashSession {
-    int controle = 0;
-    QString numCaixa;
-    QDate opened;
-    QTime openedAt;
-    QString operador; // UsuarioCaixa
-    int turno = 0;
-    QString turnoName; // descturno
-    QString maquina;
-    double troco = 0;
-    QDate closed;
-    QTime closedAt;
-    QString closedBy;
-    bool isOpen() const { return closed.isNull(); }
-};
-
 // What the drawer should hold at the end of a session, per kind, from the session's own cash
-// rows: the rows of its shift's time window on its opening day (as the detailed general
-// report reads them) whose NumCaixa is the session's or empty (the register's own movements
-// keep it empty, as they keep Turno empty).
+// rows (SessionOwner: the rows linked to it, and those of its register, or of none, in its
+// span of the shift's window).
 struct ExpectedAmounts {
     double changeFund = 0;     // AD.TROCO entered
     double cashIn = 0;         // cash sales and receipts (crediário in cash, voucher returns received)
@@ -82,6 +64,7 @@ struct CashCountRecord {
     int turno = 0;
     QDate day; // the session's opening day
     QList<CountLine> lines;
+    QString operador;   // the session's operator, kept with the count (the session may be purged)
     QString notes;      // the count of notes and coins, as text ("200,00 x 1; 0,50 x 3")
     QString note;       // the closing user's note on the difference
     QString countedBy;  // who counted
@@ -108,6 +91,10 @@ struct CountRequest {
     double tolerance = 0;
     QString closingUser;
     QString approverSector; // PERMISSAOCAIXA01
+    // The closing's count is stored when saved, before anything is shown; a count saved
+    // already (the cashier left the window) makes the next one a recount with a reason.
+    bool storeOnSave = false;
+    std::optional<CashCountRecord> saved;
 };
 
 // The counted closing: the expected amounts of a session (the one computation the count window,
@@ -125,18 +112,17 @@ public:
     // told only when the store asks for counts (nothing else needs them).
     static void createTablesAtStart(TDM& dm);
 
-    static const QString SqlSession;
-    static const QString SqlSessionCash;
+    static const QString SqlAddOperator;
     static const QString SqlNextVersion;
     static const QString SqlInsert;
     static const QString SqlInsertAttempt;
     static const QString SqlLatest;
 
-    static std::optional<CashSession> session(DbConnection& db, int controle);
-    // The shift's window of a session on its opening day (a shift no longer in the table: the
-    // whole opening day).
-    static ShiftWindow windowOf(DbConnection& db, const CashSession& session);
-    // The session's own cash rows (its shift's window, this register or none), in their order.
+    static std::optional<CashSession> session(DbConnection& db, int controle)
+    {
+        return SessionOwner::session(db, controle);
+    }
+    // The session's own cash rows (SessionOwner), in their order.
     static QList<CashRow> movements(TDM& dm, DbConnection& db, const CashSession& session);
     // The expected amounts of the session now (the rows written so far).
     static ExpectedAmounts expected(TDM& dm, DbConnection& db, const CashSession& session);
@@ -151,6 +137,13 @@ public:
     // Inserts the record's rows as the session's next version, in the caller's transaction;
     // returns the version.
     static int store(DbConnection& db, const CashCountRecord& record);
+    // "Gravar Contagem" of a closing: the count stored (a recount with its reason, when one was
+    // saved already) with its record in the audit trail, in a transaction of its own, before
+    // any expected amount is shown; returns the version.
+    static int save(DbConnection& db, CashCountRecord record, const AuditActor& actor);
+    // The closing's count, in the closing's transaction: a count not stored yet is stored; a
+    // saved one gets a new version only when the note or the approval came after it.
+    static void storeWithClosing(DbConnection& db, const CashCountRecord& record);
     // A recount after a mistake: a new version pointing to the latest one, with its reason, in a
     // transaction of its own; returns the version.
     // The recount is recorded in the audit trail in the same transaction.
@@ -174,16 +167,19 @@ public:
 };
 
 // The second person's approval of a count's difference: SecondApproval by a user of the sector,
-// neither the closing user nor the session's operator; three wrong tries in a row, then 30 s
-// before each next one; every attempt recorded.
+// neither the closing user nor the session's operator (by identity); three wrong tries in a
+// row, then 30 s before each next one, counted from the stored tries; every attempt recorded.
 class CountApproval {
 public:
     CountApproval(TDM& dm, const CountRequest& request);
     SecondApproval::Result attempt(const QString& user, const QString& password);
     int secondsToWait() const;
 
+    // The people who may not approve a session's count: the closing user and its operator.
+    static ExcludedPeople excludedFor(DbConnection& db, const QString& closingUser, const CashSession& session);
+
 private:
     TDM& m_dm;
     const CountRequest& m_request;
-    AttemptThrottle m_throttle;
+    GuardedApproval m_approval;
 };

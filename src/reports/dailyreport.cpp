@@ -29,7 +29,7 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
         emptyWorkTable();
         return result;
     }
-    whole(result, [&] {
+    whole(result, day, *shift, [&] {
         const DailyForm form = formSetting();
         const Sections at{day, *shift, form, 73};
         const bool a = form == DailyForm::A;
@@ -63,12 +63,15 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
 
 // A report fills its work tables and reads them back as one unit: when the connection was lost
 // on the way, it is made again from the start.
-void DailyResultsReport::whole(DailyReportResult& result, const std::function<void()>& body)
+void DailyResultsReport::whole(DailyReportResult& result, const QDate& day, const ShiftWindow& shift,
+                               const std::function<void()>& body)
 {
     m_db.withWorkTables(
         u"relatório do caixa"_s,
         [&] {
             result = {};
+            // Taken before the report's reads: a row changed meanwhile makes the closing refuse.
+            result.stamp = SessionOwner::stampOfOpen(m_db, m_dm.settings().NumCaixa, shift.controle, day);
             // What was read beside it belongs to this run only.
             struct Drop {
                 DailyResultsReport& report;
@@ -117,7 +120,7 @@ DailyReportResult DailyResultsReport::summarizedGeneral(const QDate& day, const 
     const auto shift = start(day, turno);
     if (!shift)
         return result;
-    whole(result, [&] {
+    whole(result, day, *shift, [&] {
         readAhead({day, *shift, DailyForm::N, 57}, SqlDiscounts, SqlCrediarioDia, false);
         emptyWorkTable();
         const QList<WorkRow> work = fillWorkTable(
@@ -148,7 +151,7 @@ DailyReportResult DailyResultsReport::detailedShift(const QDate& day, const QStr
     emptyWorkTable();
     if (m_dm.settings().FILTRORELATORIOFISCAL != u"A"_s)
         return result;
-    whole(result, [&] {
+    whole(result, day, *shift, [&] {
         const Sections at{day, *shift, DailyForm::Shift, 57};
         readAhead(at, SqlDiscounts, SqlCrediarioDia, true);
         DailyTotals& t = result.totals;
@@ -181,7 +184,7 @@ DailyReportResult DailyResultsReport::summarizedShift(const QDate& day, const QS
             m_onPrinted(day, true);
         return result;
     }
-    whole(result, [&] {
+    whole(result, day, *shift, [&] {
         readAhead({day, *shift, DailyForm::Shift, 57}, SqlDiscounts, SqlCrediarioDia, false);
         DailyTotals& t = result.totals;
         shiftTotals(t, *shift, nullptr);

@@ -3,6 +3,7 @@
 #include "base/dbconnection.h"
 #include "base/moneykinds.h"
 #include "base/shift.h"
+#include "control/sessions.h"
 #include "output/reportprinter.h"
 #include "reports/cashreportframe.h"
 
@@ -94,6 +95,9 @@ struct DailyReportResult {
     QByteArray text; // what was written to the text file
     DailyTotals totals;
     TextReport report;
+    // The rows of the session the closing would close, as they were when the report read its
+    // own: the closing refuses when they changed since.
+    SessionStamp stamp;
 };
 
 // The day's cash report of the results window: the checks before printing, the shift and its
@@ -186,7 +190,8 @@ private:
 
     // Checks and shift shared by the reports; nullopt when the report must not go on.
     std::optional<ShiftWindow> start(const QDate& day, const QString& turno);
-    void whole(DailyReportResult& result, const std::function<void()>& body);
+    void whole(DailyReportResult& result, const QDate& day, const ShiftWindow& shift,
+               const std::function<void()>& body);
     void setUpPage(FontPitch pitch);
     DailyForm formSetting() const;
     void header(const QDate& day, int rule, bool detailed);

@@ -1,11 +1,11 @@
 #include "dailysummary.h"
 
-#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/moneykinds.h"
 #include "base/tdm.h"
+#include "control/audittrail.h"
 
 #include <QJsonObject>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
 #include "periodreport.h"
 
-#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/moneykinds.h"
 #include "base/tdm.h"
+#include "control/audittrail.h"
 #include "output/reportprinter.h"
 
 #include <QJsonObject>

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +121,7 @@ QList<RegisterRow> StoreRegisters::ofDay(TDM& dm, DbConnection& db, const QDate&
         r.session = *s;
         r.pendingFromEarlierDay = s->opened < day;
         r.expected = CashCount::expected(dm, db, *s);
+        r.sharedRows = SessionOwner::hasUnownedRows(db, *s);
         r.count = CashCount::latest(db, id);
         rows << r;
     }
@@ -178,10 +180,25 @@ QStringList StoreRegisters::textLines(const QList<RegisterRow>& rows, const QDat
     lines << u"CAIXAS DA LOJA - %1"_s.arg(br::date(day));
     const QString head = textRow(headers(), kRegisterWidths);
     lines << head << QString(head.size(), u'-');
-    for (const RegisterRow& r : rows)
-        lines << textRow(cells(r), kRegisterWidths);
+    bool shared = false;
+    for (const RegisterRow& r : rows) {
+        QStringList c = cells(r);
+        if (r.sharedRows) {
+            c[0] += u'*';
+            shared = true;
+        }
+        lines << textRow(c, kRegisterWidths);
+    }
+    if (shared)
+        lines << sharedRowsNote();
     lines << QString(head.size(), u'-') << textRow(totals(rows), kRegisterWidths);
     return lines;
+}
+
+QString StoreRegisters::sharedRowsNote()
+{
+    return u"* caixa com lançamentos gravados antes do vínculo com a sessão: contados pelo caixa, turno e dia, "
+           "podem entrar em mais de uma sessão do turno"_s;
 }
 
 QString StoreRegisters::csv(const QList<RegisterRow>& rows)
@@ -193,12 +210,13 @@ QString StoreRegisters::csv(const QList<RegisterRow>& rows)
     return csvOf(headers(), out);
 }
 
-// The latest version of each session's count in the period, with its total difference.
+// The latest version of each session's count in the period, with its total difference. The count
+// keeps its operator, so the months whose sessions were purged stay.
 const QString CountDifferences::SqlSessions =
-    u"select a.UsuarioCaixa, c.data, c.ControleAbertura, sum(c.diferenca), max(ifnull(c.aprovador, '')) from "
-    "conferenciacaixa c join abrefechacaixa a on a.Controle = c.ControleAbertura where (c.data >= :De) and (c.data "
-    "<= :Ate) and c.versao = (select max(v.versao) from conferenciacaixa v where v.ControleAbertura = "
-    "c.ControleAbertura) group by a.UsuarioCaixa, c.data, c.ControleAbertura order by a.UsuarioCaixa, c.data"_s;
+    u"select coalesce(c.operador, a.UsuarioCaixa, '') as nomeoperador, c.data, c.ControleAbertura, sum(c.diferenca), "
+    "max(ifnull(c.aprovador, '')) from conferenciacaixa c left join abrefechacaixa a on a.Controle = "
+    "c.ControleAbertura where (c.data >= :De) and (c.data <= :Ate) and c.versao = (select max(v.versao) from conferenciacaixa v where v.ControleAbertura = "
+    "c.ControleAbertura) group by nomeoperador, c.data, c.ControleAbertura order by nomeoperador, c.data"_s;
 
 QList<DifferenceRow> CountDifferences::of(DbConnection& db, const QDate& from, const QDate& to)
 {

@@ -17,6 +17,9 @@ struct RegisterRow {
     ExpectedAmounts expected;
     std::optional<CashCountRecord> count;
     bool pendingFromEarlierDay = false;
+    // Rows with no register and no link fall in its span: stored before rows were linked to their
+    // session, they are found by the old rule and may count in other sessions of the shift too.
+    bool sharedRows = false;
 
     // The counted cash and its difference (zero while not counted).
     double countedCash() const;
@@ -41,6 +44,9 @@ public:
     static QStringList totals(const QList<RegisterRow>& rows);
     // A fixed-width text table (the command line and the text-page printer).
     static QStringList textLines(const QList<RegisterRow>& rows, const QDate& day);
+    // Said under the rows when a session is marked (its register followed by "*"; the window
+    // marks it too, the CSV keeps the register as it is).
+    static QString sharedRowsNote();
     // Semicolon-separated, amounts with a decimal comma, as the store's spreadsheets read them.
     static QString csv(const QList<RegisterRow>& rows);
 };

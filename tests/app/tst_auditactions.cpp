@@ -1,5 +1,6 @@
-#include "base/audittrail.h"
 #include "base/tdm.h"
+#include "control/audittrail.h"
+#include "control/controltables.h"
 #include "movements/aberturacaixa.h"
 #include "movements/cashbook.h"
 #include "movements/cashmovement.h"
@@ -62,13 +63,14 @@ void TestAuditActions::initTestCase()
         QCOMPARE(m_db.exec(sql.arg(m_db.name())), QString());
     m_dm = startDataModule(settingsOn(m_db, "[GERAL]\nENVIAEMAIL=N\n"), m_clock, m_messages);
     QVERIFY(m_dm);
-    QVERIFY(m_dm->ensureAuditTrail());
+    QVERIFY(ensureControlTables(*m_dm));
 }
 
 void TestAuditActions::init()
 {
     for (const QString& t : {u"caixa"_s, u"sangriareforco"_s, u"contacorrente"_s, u"abrefechacaixa"_s,
-                             u"auditoriacaixa"_s, u"saldoinicial"_s, u"fechamentocaixa"_s})
+                             u"auditoriacaixa"_s, u"saldoinicial"_s, u"fechamentocaixa"_s, u"caixaabertura"_s,
+                             u"aberturaoperador"_s, u"tentativaautorizacao"_s})
         QCOMPARE(m_db.exec(u"TRUNCATE TABLE `%1`.`%2`"_s.arg(m_db.name(), t)), QString());
     // An open morning session of this register, opened at 07:30.
     QCOMPARE(
@@ -111,7 +113,9 @@ void TestAuditActions::shouldRecordEachAction_data()
     QTest::newRow("closing") << Action([](TDM& dm) {
         ReportPrinter printer;
         DailyResultsReport report(dm, printer);
-        QVERIFY(CashClosing(dm, report).closeSession(QDate(2026, 3, 5), 1, DailyTotals()));
+        PrintedReport printed;
+        printed.stamp = SessionOwner::stampOfOpen(dm.MyConnection1(), dm.settings().NumCaixa, 1, QDate(2026, 3, 5));
+        QCOMPARE(CashClosing(dm, report).closeSession(QDate(2026, 3, 5), 1, printed), CashClosing::Close::Closed);
     }) << audit::Fechamento << u"abrefechacaixa"_s
                              << u"10"_s << u"TotalDineiro"_s;
     QTest::newRow("pending closing") << Action([](TDM& dm) {
@@ -209,6 +213,13 @@ void TestAuditActions::shouldMakeTheReleaseWaitAfterThreeWrongPasswords()
     auto* ok = window.findChild<QPushButton*>(u"BitBtn1"_s);
     auto* wait = window.findChild<QLabel*>(u"lblEspera"_s);
     QVERIFY(wait);
+    // The tries are dated by the server's clock: time passes for them.
+    const auto pass = [&](int seconds) {
+        QCOMPARE(m_db.exec(
+                     u"UPDATE `%1`.tentativaautorizacao SET datahora = datahora - INTERVAL %2 SECOND"_s.arg(m_db.name())
+                         .arg(seconds)),
+                 QString());
+    };
     auto tryPassword = [&](const QString& p) {
         edit->setText(p);
         QTest::mouseClick(ok, Qt::LeftButton);
@@ -225,14 +236,14 @@ void TestAuditActions::shouldMakeTheReleaseWaitAfterThreeWrongPasswords()
     QCOMPARE(m_messages.messages.size(), 1);
     QCOMPARE(m_messages.messages.first().text, u"Aguarde 2 s antes de tentar de novo."_s);
     QVERIFY(window.isEnabled());
-    m_clock.set(m_clock.now().addSecs(2));
+    pass(2);
     tryPassword(u"X4"_s);
     QCOMPARE(window.secondsToWait(), 4);
-    m_clock.set(m_clock.now().addSecs(4));
+    pass(4);
     tryPassword(u"X5"_s);
     QCOMPARE(window.secondsToWait(), 8);
     for (int i = 0; i < 6; ++i) {
-        m_clock.set(m_clock.now().addSecs(window.secondsToWait()));
+        pass(window.secondsToWait());
         tryPassword(u"X"_s);
     }
     QCOMPARE(window.secondsToWait(), 60); // never more

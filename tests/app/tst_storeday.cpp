@@ -5,10 +5,10 @@
 
 #include "app/ui/application.h"
 #include "app/ui/tfrmfechacaixa01.h"
-#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/tdm.h"
 #include "base/ui/keyboard.h"
+#include "control/audittrail.h"
 #include "output/ui/tfrmpreview.h"
 #include "reports/annualtable.h"
 #include "reports/dailyreport.h"

@@ -47,8 +47,8 @@ inline QString seed(TestDatabase& db)
 // Empties every table the movements write.
 inline QString clearMovements(TestDatabase& db)
 {
-    for (const QString& table :
-         {u"caixa"_s, u"sangriareforco"_s, u"contacorrente"_s, u"abrefechacaixa"_s, u"numerocaixaloja"_s}) {
+    for (const QString& table : {u"caixa"_s, u"sangriareforco"_s, u"contacorrente"_s, u"abrefechacaixa"_s,
+                                 u"numerocaixaloja"_s, u"caixaabertura"_s, u"aberturaoperador"_s}) {
         const QString e = db.exec(u"TRUNCATE TABLE `%1`.`%2`"_s.arg(db.name(), table));
         if (!e.isEmpty())
             return e;

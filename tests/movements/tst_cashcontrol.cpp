@@ -1,6 +1,6 @@
-#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/tdm.h"
+#include "control/audittrail.h"
 #include "movements/aberturacaixa.h"
 #include "movements/cashbook.h"
 #include "movements/cashmovement.h"

@@ -1,5 +1,6 @@
-#include "base/audittrail.h"
 #include "base/tdm.h"
+#include "control/audittrail.h"
+#include "control/controltables.h"
 #include "movements/aberturacaixa.h"
 #include "movements/cashmovement.h"
 #include "movements/ui/tfrmauditoria.h"
@@ -301,7 +302,7 @@ void TestFrmAuditoria::shouldFindTheBrokenRowInTheWindowAndTheCommandLine()
     QCOMPARE(v.brokenId, qint64(2));
     QVERIFY(trail.findChild<QLabel*>(u"lblVerificacao"_s)->text().contains(u"linha 2"_s));
     QVERIFY(m_messages.texts().last().contains(u"linha 2"_s));
-    QVERIFY(m_dm->ensureAuditTrail()); // the trigger is made again at the next start
+    QVERIFY(ensureControlTables(*m_dm)); // the trigger is made again at the next start
     QVERIFY(m_db.exec(u"UPDATE `%1`.auditoriacaixa SET motivo = 'x' WHERE id = 2"_s.arg(n))
                 .contains(u"não aceita alteração"_s));
 }

@@ -1,3 +1,4 @@
+#include "control/audittrail.h"
 #include "movements/ui/tfrmvisualizarabertura.h"
 #include "movements/ui/tfrmvisualizarsangriareforcodespesa.h"
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void shouldStoreCorrectionWhenLeavingTheRow();
     void shouldRefuseInvalidClosingDateUntilFixedOrCancelled();
     void shouldReopenSessionByClearingTheClosingDate();
+    void shouldChangeAClosedSessionOnlyWithReasonAndApproval();
     void shouldListMovementsReadOnlyWithTheLatestSelected();
     void shouldNeverDeleteWithCtrlDelete();
     void shouldCloseOnlyThroughTheRedX();
@@ -53,6 +55,15 @@ private:
     QVariantMap session(int controle) { return readRow(*m_conn, u"abrefechacaixa"_s, u"Controle"_s, controle); }
     // Opens the grid's editor on `column` of the current row and types `text` over it.
     void typeInGrid(TFrmVisualizarAbertura& window, int column, const QString& text);
+    // The sessions changed here are closed: a supervisor gives the reason and approves.
+    void approveCorrections(TFrmVisualizarAbertura& window)
+    {
+        window.setCorrectionPrompt([this](bool withApprover, const QString& what) {
+            m_prompts << what;
+            return std::optional<CorrectionAnswer>(CorrectionAnswer{
+                u"Fechamento digitado errado"_s, withApprover ? u"SUPERVISORA"_s : QString(), u"s1"_s});
+        });
+    }
 
     TestDatabase m_db{u"frmvisualizar"_s};
     std::unique_ptr<DbConnection> m_conn;
@@ -60,6 +71,7 @@ private:
     RecordingMessageSink m_messages;
     int m_open = 0;   // the session still open, of 05/03
     int m_closed = 0; // closed, of 04/03
+    QStringList m_prompts;
 };
 
 void TestFrmVisualizar::initTestCase()
@@ -69,11 +81,14 @@ void TestFrmVisualizar::initTestCase()
     m_conn = std::make_unique<DbConnection>(u"teste"_s, 10);
     m_conn->configure(m_db.settings());
     m_conn->open();
+    m_conn->exec(u"supervisora"_s,
+                 u"INSERT INTO setup_i (USUARIO, setor, SENHA) VALUES ('SUPERVISORA', 'GERENCIAL', 's1')"_s);
 }
 
 void TestFrmVisualizar::init()
 {
     m_messages = RecordingMessageSink();
+    m_prompts.clear();
     m_conn->exec(u"limpar"_s, u"DELETE FROM abrefechacaixa"_s);
     m_conn->exec(u"limpar"_s, u"DELETE FROM sangriareforco"_s);
     auto add = [&](const QDate& abertura, const QVariant& fechamento, const QString& maquina) {
@@ -156,6 +171,7 @@ void TestFrmVisualizar::shouldStoreClosingCorrectionTypedInTheGrid()
     auto dm = dataModule();
     QVERIFY(dm);
     TFrmVisualizarAbertura window(*dm);
+    approveCorrections(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::mouseClick(window.findChild<QToolButton*>(u"nbPrior"_s), Qt::LeftButton);
@@ -179,6 +195,7 @@ void TestFrmVisualizar::shouldStoreCorrectionWhenLeavingTheRow()
     auto dm = dataModule();
     QVERIFY(dm);
     TFrmVisualizarAbertura window(*dm);
+    approveCorrections(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::mouseClick(window.findChild<QToolButton*>(u"nbPrior"_s), Qt::LeftButton);
@@ -193,6 +210,7 @@ void TestFrmVisualizar::shouldRefuseInvalidClosingDateUntilFixedOrCancelled()
     auto dm = dataModule();
     QVERIFY(dm);
     TFrmVisualizarAbertura window(*dm);
+    approveCorrections(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::mouseClick(window.findChild<QToolButton*>(u"nbPrior"_s), Qt::LeftButton);
@@ -221,6 +239,7 @@ void TestFrmVisualizar::shouldReopenSessionByClearingTheClosingDate()
     auto dm = dataModule();
     QVERIFY(dm);
     TFrmVisualizarAbertura window(*dm);
+    approveCorrections(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::mouseClick(window.findChild<QToolButton*>(u"nbPrior"_s), Qt::LeftButton);
@@ -230,6 +249,44 @@ void TestFrmVisualizar::shouldReopenSessionByClearingTheClosingDate()
     QVERIFY(session(m_closed).value(u"datafechamento"_s).isNull());
     const Binds shift{{u":Mdata"_s, QDate(2026, 3, 4)}, {u":Mturno"_s, 1}};
     QVERIFY(m_conn->query(u"tbAbre"_s, TDM::SqlAbre, shift).next());
+}
+
+void TestFrmVisualizar::shouldChangeAClosedSessionOnlyWithReasonAndApproval()
+{
+    auto dm = dataModule();
+    QVERIFY(dm);
+    TFrmVisualizarAbertura window(*dm);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.findChild<QToolButton*>(u"nbPrior"_s), Qt::LeftButton);
+    const QVariantMap before = session(m_closed);
+    auto* post = window.findChild<QToolButton*>(u"nbPost"_s);
+
+    // given the reason asked and given up, then a wrong password: nothing changes
+    window.setCorrectionPrompt([](bool, const QString&) { return std::optional<CorrectionAnswer>(); });
+    typeInGrid(window, DtFechamento, QString());
+    QTest::mouseClick(post, Qt::LeftButton);
+    QCOMPARE(changedColumns(before, session(m_closed)), QStringList());
+    window.setCorrectionPrompt([](bool, const QString&) {
+        return std::optional<CorrectionAnswer>(CorrectionAnswer{u"Reabrir para ajustar"_s, u"SUPERVISORA"_s, u"x"_s});
+    });
+    QTest::mouseClick(post, Qt::LeftButton);
+    QCOMPARE(m_messages.texts(), QStringList{u"Usuário ou senha de autorização inválidos."_s});
+    QCOMPARE(changedColumns(before, session(m_closed)), QStringList());
+
+    // when the supervisor approves
+    approveCorrections(window);
+    QTest::mouseClick(post, Qt::LeftButton);
+
+    // then the session is reopened, and the trail says why and who approved
+    QCOMPARE(m_prompts.size(), 1);
+    QVERIFY(m_prompts.first().contains(u"já está fechado"_s));
+    QVERIFY(session(m_closed).value(u"datafechamento"_s).isNull());
+    const QList<AuditRow> rows =
+        AuditTrail::rowsForKey(dm->MyConnection1(), u"abrefechacaixa"_s, QString::number(m_closed));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().reason, u"Fechamento digitado errado"_s);
+    QCOMPARE(rows.first().approver, u"SUPERVISORA"_s);
 }
 
 void TestFrmVisualizar::shouldListMovementsReadOnlyWithTheLatestSelected()

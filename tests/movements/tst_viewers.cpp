@@ -166,8 +166,13 @@ void TestViewers::shouldReopenSessionWhenClosingDateIsCleared()
     const int controle = insertRow(*m_conn, u"abrefechacaixa"_s, session(QDate(2026, 3, 5), QDate(2026, 3, 5), 1));
     const Binds shift{{u":Mdata"_s, QDate(2026, 3, 5)}, {u":Mturno"_s, 1}};
     QVERIFY(!m_conn->query(u"tbAbre"_s, TDM::SqlAbre, shift).next());
-    // when
-    QVERIFY(OpeningViewer(*m_conn).store({controle, QString(), QString(), QString()}));
+    // when: reopened without a reason, it is refused (a closed day); with the reason and the
+    // second person, it goes through
+    OpeningViewer viewer(*m_conn);
+    QVERIFY_THROWS_EXCEPTION(CashBookRefused, viewer.store({controle, QString(), QString(), QString()}));
+    QVERIFY(!m_conn->query(u"tbAbre"_s, TDM::SqlAbre, shift).next());
+    QVERIFY(viewer.store({controle, QString(), QString(), QString()},
+                         {u"Fechado por engano no turno"_s, u"SUPERVISORA"_s}));
     // then: the session is open again for the shift
     QSqlQuery open = m_conn->query(u"tbAbre"_s, TDM::SqlAbre, shift);
     QVERIFY(open.next());

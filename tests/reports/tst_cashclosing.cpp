@@ -526,11 +526,16 @@ void TestCashClosing::shouldCloseOnlyTheSessionOfTheReport()
     ReportPrinter printer;
     DailyResultsReport report(*dm, printer);
     CashClosing closing(*dm, report);
-    DailyTotals totals;
-    totals.cash.add(12.3456);
+    PrintedReport printed;
+    printed.totals.cash.add(12.3456);
+    // The report as printed now: it stamps the session it is for.
+    const auto printedNow = [&] {
+        printed.stamp = SessionOwner::stampOfOpen(dm->MyConnection1(), u"001"_s, 2, kDay);
+        return printed;
+    };
 
     // when the TARDE closing of the 10th runs
-    QVERIFY(closing.closeSession(kDay, 2, totals));
+    QCOMPARE(closing.closeSession(kDay, 2, printedNow()), CashClosing::Close::Closed);
 
     // then the latest open session of TARDE on register 001 up to that day is the one closed
     QCOMPARE(session(10).value(u"DataFechamento"_s).toDate(), kDay);
@@ -538,9 +543,9 @@ void TestCashClosing::shouldCloseOnlyTheSessionOfTheReport()
     for (int other : {3, 11, 12, 13})
         QVERIFY2(session(other).value(u"DataFechamento"_s).isNull(), qPrintable(QString::number(other)));
     // and the next one closes the older session left open
-    QVERIFY(closing.closeSession(kDay, 2, totals));
+    QCOMPARE(closing.closeSession(kDay, 2, printedNow()), CashClosing::Close::Closed);
     QCOMPARE(session(3).value(u"DataFechamento"_s).toDate(), kDay);
-    QVERIFY(!closing.closeSession(kDay, 2, totals));
+    QCOMPARE(closing.closeSession(kDay, 2, printedNow()), CashClosing::Close::AlreadyClosed);
 }
 
 void TestCashClosing::shouldTellTheSecondWorkstationItIsAlreadyClosed()

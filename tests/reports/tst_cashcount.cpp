@@ -1,6 +1,6 @@
-#include "base/audittrail.h"
 #include "base/brformat.h"
 #include "base/tdm.h"
+#include "control/audittrail.h"
 #include "output/reportoutput.h"
 #include "reports/cashclosing.h"
 #include "reports/cashcount.h"
@@ -247,6 +247,8 @@ void TestCashCount::init()
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.abrefechacaixa"_s.arg(m_db.name())), QString());
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.conferenciacaixa"_s.arg(m_db.name())), QString());
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.conferenciacaixatentativa"_s.arg(m_db.name())), QString());
+    for (const QString& t : {u"tentativaautorizacao"_s, u"auditoriacaixa"_s, u"caixaabertura"_s})
+        QCOMPARE(m_db.exec(u"TRUNCATE TABLE `%1`.`%2`"_s.arg(m_db.name(), t)), QString());
     QCOMPARE(
         m_db.exec(u"INSERT INTO `%1`.abrefechacaixa (Controle, NumCaixa, DataAbertura, HoraAbertura, UsuarioCaixa, "
                   "turno, maquina, troco, codigofilial, filial, dataprocessamento, descturno) VALUES (10, '001', "
@@ -375,9 +377,13 @@ void TestCashCount::shouldAskNoteAndSecondPersonForADifferenceBeyondTheTolerance
     QCOMPARE(row(u"Cartão de Crédito"_s, "contado"), 120.0);
     QCOMPARE(row(u"Cartão de Débito"_s, "esperado"), 80.0);
     QCOMPARE(row(u"Crediário"_s, "contado"), 0.0);
-    QCOMPARE(value(u"SELECT DISTINCT aprovador FROM `%1`.conferenciacaixa"_s).toString(), u"SUPERVISOR"_s);
+    // The count was stored when saved, before the approval; the closing stored it again with the
+    // note and the approver.
+    QCOMPARE(value(u"SELECT DISTINCT aprovador FROM `%1`.conferenciacaixa WHERE versao = 2"_s).toString(),
+             u"SUPERVISOR"_s);
     QCOMPARE(value(u"SELECT DISTINCT usuario FROM `%1`.conferenciacaixa"_s).toString(), u"GERENTE"_s);
-    QCOMPARE(value(u"SELECT DISTINCT observacao FROM `%1`.conferenciacaixa"_s).toString(), u"Troco dado a mais"_s);
+    QCOMPARE(value(u"SELECT DISTINCT observacao FROM `%1`.conferenciacaixa WHERE versao = 2"_s).toString(),
+             u"Troco dado a mais"_s);
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa WHERE datahora IS NULL OR turno <> 2 OR NumCaixa <> "
                   "'001' OR data <> '2026-03-10'"_s),
              0);
@@ -486,9 +492,16 @@ void TestCashCount::shouldThrottleWrongApprovalsAndRecordEveryAttempt()
     QVERIFY(!waiting.approved());
     QCOMPARE(waiting.message, u"Aguarde 30 s antes de tentar de novo."_s);
     QVERIFY(!approval.attempt(u"VENDEDOR"_s, u"Vd1"_s).approved());
-    m_clock.set(kNow.addSecs(31));
+    // The tries are dated by the server's clock: time passes for them.
+    const auto pass = [&](int seconds) {
+        QCOMPARE(m_db.exec(
+                     u"UPDATE `%1`.tentativaautorizacao SET datahora = datahora - INTERVAL %2 SECOND"_s.arg(m_db.name())
+                         .arg(seconds)),
+                 QString());
+    };
+    pass(31);
     QVERIFY(!approval.attempt(u"VENDEDOR"_s, u"Vd1"_s).approved()); // not of the sector
-    m_clock.set(kNow.addSecs(62));
+    pass(31);
     QVERIFY(approval.attempt(u"supervisor"_s, u"Sup9"_s).approved());
 
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixatentativa"_s), 7);

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/singleinstance.h"
 #include "base/tdm.h"
+#include "control/controltables.h"
 #include "reports/cashcount.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ int runCaixa(int argc, char** argv)
     SystemClock clock;
     WidgetMessageSink messages;
     TDM dm(AdminSettings::readFile(AdminSettings::defaultPath()), clock, messages);
-    if (!dm.DataModuleCreate() || !dm.ensureAuditTrail())
+    if (!dm.DataModuleCreate() || !ensureControlTables(dm))
         return 1;
     CashCount::createTablesAtStart(dm);
     // The suite starts the program with the user's name as argument 2.

@@ -137,7 +137,7 @@ bool TFrmfechacaixa01::FormCreate()
     });
     ui->BitBtn2->setEnabled(!m_session->voltarDisabled());
     bool supervisor = false;
-    guard([&] { supervisor = m_session->userSector().trimmed() == m_dm.settings().PERMISSAOCAIXA01.trimmed(); });
+    guard([&] { supervisor = m_session->isSupervisor(); });
     for (const char* name : {"btnCaixasDaLoja", "btnDiferencas"})
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
             b->setVisible(supervisor);

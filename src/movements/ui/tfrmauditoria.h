@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/audittrail.h"
+#include "control/audittrail.h"
 
 #include <QDialog>
 #include <QList>

@@ -78,7 +78,8 @@ TfrmCaixa::TfrmCaixa(TDM& dm, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    m_book.setPolicy({dm.auditActor(), isOn(dm.settings().CORRECAOAPROVADA), dm.settings().PERMISSAOCAIXA01});
+    m_book.setPolicy({dm.auditActor(), isOn(dm.settings().CORRECAOAPROVADA), dm.settings().PERMISSAOCAIXA01,
+                      dm.settings().NumCaixa});
     m_askCorrection = [this](bool withApprover, const QString& what) {
         return CorrectionDialog::ask(m_dm.messages(), this, withApprover, what);
     };
@@ -484,8 +485,9 @@ void TfrmCaixa::btn12Click()
         return;
     }
     CashBookCorrection correction;
-    if (m_base.controle != 0) {
-        const auto c = correctionFor(m_base, CashBook::compose(in, m_base), u"alterar"_s);
+    {
+        const auto c =
+            correctionFor(m_base, CashBook::compose(in, m_base), m_base.controle != 0 ? u"alterar"_s : u"incluir"_s);
         if (!c)
             return;
         correction = *c;
@@ -557,7 +559,7 @@ TfrmCaixa::correctionFor(const CashBookRow& stored, const std::optional<CashBook
 {
     bool closed = false;
     try {
-        closed = m_book.closedDay(stored) || (edited && m_book.closedDay(*edited));
+        closed = m_book.needsCorrection(stored, edited);
     } catch (const DbError& e) {
         m_dm.messages().error(e.message());
         return std::nullopt;

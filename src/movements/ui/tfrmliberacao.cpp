@@ -2,12 +2,12 @@
 
 #include "ui_tfrmliberacao.h"
 
-#include "base/audittrail.h"
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
 #include "base/trimworkingset.h"
+#include "control/audittrail.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -18,6 +18,7 @@ TFrmLiberacao::TFrmLiberacao(TDM& dm, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFrmLiberacao>())
     , m_dm(dm)
+    , m_tries(AttemptLog::doublingWait(dm.MyConnection1(), AttemptLog::Liberacao, FreeTries, MaxWaitSeconds))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -52,27 +53,37 @@ void TFrmLiberacao::Edit1Change(const QString& text)
 
 int TFrmLiberacao::secondsToWait() const
 {
-    return m_throttle.secondsToWait(m_dm.clock().now());
+    return m_tries.secondsToWait(m_dm.LoggedUser());
 }
 
 void TFrmLiberacao::showWait()
 {
     const int wait = secondsToWait();
+    const int failures = m_tries.failures(m_dm.LoggedUser());
     if (wait <= 0) {
         m_waitTimer.stop();
-        m_wait->setText(m_throttle.failures() >= FreeTries ? u"Pode tentar novamente."_s : QString());
+        m_wait->setText(failures >= FreeTries ? u"Pode tentar novamente."_s : QString());
         return;
     }
-    m_wait->setText(
-        u"Senha incorreta %1 vezes seguidas: aguarde %2 s para tentar de novo."_s.arg(m_throttle.failures()).arg(wait));
+    m_wait->setText(u"Senha incorreta %1 vezes seguidas: aguarde %2 s para tentar de novo."_s.arg(failures).arg(wait));
     if (!m_waitTimer.isActive())
         m_waitTimer.start();
 }
 
 void TFrmLiberacao::BitBtn1Click()
 {
-    const QDateTime now = m_dm.clock().now();
-    if (const int wait = m_throttle.secondsToWait(now); wait > 0) {
+    DbConnection& db = m_dm.MyConnection1();
+    const AuditActor actor = m_dm.auditActor();
+    int wait = 0;
+    try {
+        wait = secondsToWait();
+        if (wait > 0)
+            m_tries.record(actor.user, {}, u"AGUARDE"_s, {}, actor.workstation);
+    } catch (const DbError& e) {
+        m_dm.messages().error(e.message());
+        return;
+    }
+    if (wait > 0) {
         showWait();
         m_dm.messages().show(MessageSink::Kind::Warning, u"Liberação"_s,
                              u"Aguarde %1 s antes de tentar de novo."_s.arg(wait));
@@ -80,14 +91,16 @@ void TFrmLiberacao::BitBtn1Click()
         return;
     }
     if (ui->Edit1->text() != m_dm.settings().SENHACAIXA) {
-        m_throttle.failed(now);
-        const int wait = m_throttle.secondsToWait(now);
         try {
-            AuditEntry entry;
-            entry.action = audit::SenhaIncorreta;
-            entry.table = u"liberacao"_s;
-            entry.after = QJsonObject{{u"tentativa"_s, m_throttle.failures()}, {u"espera"_s, wait}};
-            AuditTrail::record(m_dm.MyConnection1(), m_dm.auditActor(), entry);
+            db.transaction(u"senha incorreta"_s, [&] {
+                m_tries.record(actor.user, {}, u"RECUSADO"_s, u"Senha Incorreta"_s, actor.workstation);
+                wait = secondsToWait();
+                AuditEntry entry;
+                entry.action = audit::SenhaIncorreta;
+                entry.table = u"liberacao"_s;
+                entry.after = QJsonObject{{u"tentativa"_s, m_tries.failures(actor.user)}, {u"espera"_s, wait}};
+                AuditTrail::record(db, actor, entry);
+            });
         } catch (const DbError& e) {
             m_dm.messages().error(e.message());
         }
@@ -99,7 +112,12 @@ void TFrmLiberacao::BitBtn1Click()
         ui->Edit1->setFocus();
         return;
     }
-    m_throttle.succeeded();
+    try {
+        m_tries.record(actor.user, {}, u"APROVADO"_s, {}, actor.workstation);
+    } catch (const DbError& e) {
+        m_dm.messages().error(e.message());
+        return;
+    }
     m_waitTimer.stop();
     m_wait->clear();
     TfrmCaixa caixa(m_dm, this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/approval.h"
+#include "control/approval.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -47,7 +47,8 @@ private:
     void showWait();
 
     CashBookReports m_reports;
-    AttemptThrottle m_throttle = AttemptThrottle::doublingWait(FreeTries, MaxWaitSeconds);
+    // The tries of the logged user, stored: a new window or another workstation waits as well.
+    AttemptLog m_tries;
     QLabel* m_wait = nullptr;
     QTimer m_waitTimer;
 };

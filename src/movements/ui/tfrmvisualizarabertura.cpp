@@ -34,7 +34,11 @@ TFrmVisualizarAbertura::TFrmVisualizarAbertura(TDM& dm, QWidget* parent)
     , m_proxy(new QSortFilterProxyModel(this))
 {
     ui->setupUi(this);
-    m_viewer.setActor(dm.auditActor());
+    m_viewer.setPolicy({dm.auditActor(), isOn(dm.settings().CORRECAOAPROVADA), dm.settings().PERMISSAOCAIXA01,
+                        dm.settings().NumCaixa});
+    m_askCorrection = [this](bool withApprover, const QString& what) {
+        return CorrectionDialog::ask(m_dm.messages(), this, withApprover, what);
+    };
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowState(Qt::WindowMaximized);
     m_proxy->setSourceModel(m_model);
@@ -116,7 +120,26 @@ bool TFrmVisualizarAbertura::post()
         return false;
     }
     try {
-        if (!m_viewer.store(correction)) {
+        CashBookCorrection approval;
+        if (m_viewer.isClosed(session.key)) {
+            const CashBook::Policy& policy = m_viewer.policy();
+            const QString what =
+                policy.approvalRequired
+                    ? u"Este caixa já está fechado. Para alterar o fechamento, informe o motivo e a autorização de "
+                      "outro usuário do setor %1."_s.arg(policy.sector)
+                    : u"Este caixa já está fechado. Para alterar o fechamento, informe o motivo."_s;
+            const auto answer = m_askCorrection ? m_askCorrection(policy.approvalRequired, what) : std::nullopt;
+            if (!answer)
+                return false;
+            const auto approved = CashBook::approve(m_dm.MyConnection1(), policy, answer->reason, answer->approverUser,
+                                                    answer->approverPassword, u"abrefechacaixa %1"_s.arg(session.key));
+            if (const QString* refusal = std::get_if<QString>(&approved)) {
+                m_dm.messages().warning(*refusal);
+                return false;
+            }
+            approval = std::get<CashBookCorrection>(approved);
+        }
+        if (!m_viewer.store(correction, approval)) {
             m_dm.messages().warning(u"Esta abertura do caixa foi excluída por outro terminal."_s);
             reload(0);
             return true;
@@ -125,6 +148,9 @@ bool TFrmVisualizarAbertura::post()
             m_model->replaceRow(row, *stored);
     } catch (const DbError& e) {
         m_dm.messages().error(e.message());
+        return false;
+    } catch (const CashBookRefused& e) {
+        m_dm.messages().warning(e.message());
         return false;
     }
     return true;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "correctiondialog.h"
+
 #include "movements/viewers.h"
 
 #include <QDialog>
 #include <QPersistentModelIndex>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QSortFilterProxyModel;
 class TDM;
@@ -26,6 +30,11 @@ public:
 
     // Esc does not close the window: the red "X" does.
     void reject() override;
+
+    // Asks the reason (and the approver) of a change of a closed session; nothing: cancelled.
+    // Tests put their answers here; the window shows CorrectionDialog.
+    using CorrectionPrompt = std::function<std::optional<CorrectionAnswer>(bool withApprover, const QString& what)>;
+    void setCorrectionPrompt(CorrectionPrompt prompt) { m_askCorrection = std::move(prompt); }
 
 public Q_SLOTS:
     void DBNavigator1Click(TFrmVisualizarAbertura::NavigateBtn button);
@@ -54,4 +63,5 @@ private:
     ViewerModel* m_model;
     QSortFilterProxyModel* m_proxy;
     bool m_reverting = false;
+    CorrectionPrompt m_askCorrection;
 };

@@ -116,6 +116,11 @@ void TCaixasDaLoja::fill()
         if (row.hasDifference())
             if (QTableWidgetItem* d = m_table->item(r, 13))
                 d->setForeground(row.cashDifference() < 0 ? QColor(0xc0, 0, 0) : QColor(0, 0x30, 0xc0));
+        if (row.sharedRows)
+            if (QTableWidgetItem* c = m_table->item(r, 0)) {
+                c->setText(c->text() + u'*');
+                c->setToolTip(StoreRegisters::sharedRowsNote());
+            }
     }
     const int foot = int(m_rows.size());
     fillRow(m_table, foot, StoreRegisters::totals(m_rows));

@@ -142,11 +142,26 @@ TConferenciaCaixa::TConferenciaCaixa(TDM& dm, const CountRequest& request, QWidg
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
+    if (m_request.storeOnSave && m_request.saved)
+        addReason(u"Já há uma contagem gravada deste caixa: conte de novo e informe o motivo da recontagem."_s);
     if (!m_request.blind)
         reveal();
-    else
+    else if (!m_reason)
         m_status->setText(u"Conferência cega: conte e grave a contagem; o esperado aparece depois."_s);
     refresh();
+}
+
+void TConferenciaCaixa::addReason(const QString& status)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(u"Motivo da recontagem:"_s, this));
+    m_reason = new QLineEdit(this);
+    m_reason->setObjectName(u"motivo"_s);
+    m_reason->setMaxLength(255);
+    row->addWidget(m_reason);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(1, row);
+    if (!status.isEmpty())
+        m_status->setText(status);
 }
 
 TConferenciaCaixa::~TConferenciaCaixa() = default;
@@ -294,6 +309,27 @@ void TConferenciaCaixa::GravarClick()
     const std::optional<QList<double>> counted = typedCounts(true);
     if (!counted)
         return;
+    if (m_request.storeOnSave) {
+        // Stored before anything is revealed: leaving the window afterwards keeps it, and the
+        // next count of this session is a recount with its reason.
+        CashCountRecord r = currentRecord(*counted);
+        if (m_reason) {
+            r.reason = m_reason->text().trimmed();
+            if (r.reason.size() < CashCount::kMinimumNoteLength) {
+                m_dm.messages().warning(CashCount::recountReasonMessage());
+                m_reason->setFocus();
+                return;
+            }
+        }
+        try {
+            m_savedVersion = CashCount::save(m_dm.MyConnection1(), r, m_dm.auditActor());
+        } catch (const DbError& e) {
+            m_dm.messages().error(e.message());
+            return;
+        }
+        if (m_reason)
+            m_reason->setReadOnly(true);
+    }
     m_saved = true;
     for (QLineEdit* e : std::as_const(m_counted))
         e->setReadOnly(true);
@@ -309,6 +345,9 @@ void TConferenciaCaixa::GravarClick()
                           "pessoa."_s.arg(br::money(m_request.tolerance)));
     } else {
         m_status->setText(u"Contagem gravada: diferença dentro da tolerância."_s);
+    }
+    if (m_request.storeOnSave) {
+        m_status->setText(m_status->text() + u" A contagem está gravada; sair agora não a desfaz."_s);
     }
 }
 
@@ -340,13 +379,8 @@ void TConferenciaCaixa::setRecount()
 {
     setWindowTitle(u"Recontagem do Caixa"_s);
     m_confirm->setText(u"Gravar &Recontagem"_s);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(u"Motivo da recontagem:"_s, this));
-    m_reason = new QLineEdit(this);
-    m_reason->setObjectName(u"motivo"_s);
-    m_reason->setMaxLength(255);
-    row->addWidget(m_reason);
-    static_cast<QVBoxLayout*>(layout())->insertLayout(1, row);
+    if (!m_reason)
+        addReason({});
 }
 
 void TConferenciaCaixa::ConfirmarClick()
@@ -364,7 +398,9 @@ void TConferenciaCaixa::ConfirmarClick()
         m_dm.messages().warning(problem);
         return;
     }
-    if (m_reason) {
+    if (m_savedVersion > 0) {
+        r.version = m_savedVersion;
+    } else if (m_reason) {
         r.reason = m_reason->text().trimmed();
         if (r.reason.size() < CashCount::kMinimumNoteLength) {
             m_dm.messages().warning(CashCount::recountReasonMessage());

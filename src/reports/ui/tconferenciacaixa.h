@@ -37,7 +37,7 @@ public:
     bool saved() const { return m_saved; }
 
 public Q_SLOTS:
-    void GravarClick();    // "Gravar Contagem": the count can no longer be changed
+    void GravarClick();    // "Gravar Contagem": stored (a closing's count), then revealed
     void AutorizarClick(); // the second person's approval
     void ConfirmarClick(); // "Fechar o Caixa"
 
@@ -48,6 +48,7 @@ private:
     bool typedAnything() const;
     void piecesChanged();
     void reveal();
+    void addReason(const QString& status);
     void refresh();
     std::optional<QList<double>> typedCounts(bool tell);
     CashCountRecord currentRecord(const QList<double>& counted) const;
@@ -75,5 +76,6 @@ private:
     QLineEdit* m_reason = nullptr; // a recount's reason
     QString m_approvedBy;
     bool m_saved = false;
+    int m_savedVersion = 0; // the version stored by "Gravar Contagem" (a closing's count)
     std::optional<CashCountRecord> m_record;
 };

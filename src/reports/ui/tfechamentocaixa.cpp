@@ -91,8 +91,10 @@ void TFechamentoCaixa::SpeedButton1Click()
     if (isOn(m_dm.settings().CONFERENCIACAIXA)) {
         std::optional<CountRequest> request;
         if (!guard([&] {
-                if (const auto s = CashCount::session(m_dm.MyConnection1(), m_session->Controle))
+                if (const auto s = CashCount::session(m_dm.MyConnection1(), m_session->Controle)) {
                     request = CashCount::request(m_dm, *s);
+                    request->storeOnSave = true;
+                }
             }))
             return;
         if (request && !(count = TConferenciaCaixa::ask(m_dm, *request, this)))

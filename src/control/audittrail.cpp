@@ -1,6 +1,6 @@
 #include "audittrail.h"
 
-#include "dbconnection.h"
+#include "base/dbconnection.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -70,10 +70,24 @@ namespace audit {
 
 const QStringList& actions()
 {
-    static const QStringList list = {
-        Abertura,           Sangria,       Reforco,        Despesa,       Fechamento,  FechamentoPendente,
-        CorrecaoFechamento, LivroInclusao, LivroAlteracao, LivroExclusao, ResumoDoDia, SaldoDoPeriodo,
-        SenhaIncorreta,     Recontagem};
+    static const QStringList list = {Abertura,
+                                     Sangria,
+                                     Reforco,
+                                     Despesa,
+                                     Fechamento,
+                                     FechamentoPendente,
+                                     CorrecaoFechamento,
+                                     LivroInclusao,
+                                     LivroAlteracao,
+                                     LivroExclusao,
+                                     ResumoDoDia,
+                                     SaldoDoPeriodo,
+                                     SenhaIncorreta,
+                                     Recontagem,
+                                     Contagem,
+                                     AutorizacaoRecusada,
+                                     LimpezaAberturas,
+                                     MarcacaoPix};
     return list;
 }
 

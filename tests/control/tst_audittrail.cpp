@@ -1,5 +1,5 @@
-#include "base/audittrail.h"
 #include "base/dbconnection.h"
+#include "control/audittrail.h"
 
 #include "support/testdatabase.h"
 

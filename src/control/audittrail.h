@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/actor.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
@@ -11,12 +13,6 @@
 
 class DbConnection;
 class QSqlRecord;
-
-// Who makes a change: the logged user and the workstation (the terminal label).
-struct AuditActor {
-    QString user;
-    QString workstation;
-};
 
 // One change to the money, as the trail keeps it. `before` and `after` hold the changed
 // columns only (an insertion has no before, a deletion no after).
@@ -84,6 +80,10 @@ inline const QString ResumoDoDia = QStringLiteral("RESUMO DO DIA");
 inline const QString SaldoDoPeriodo = QStringLiteral("SALDO DO PERIODO");
 inline const QString SenhaIncorreta = QStringLiteral("SENHA INCORRETA");
 inline const QString Recontagem = QStringLiteral("RECONTAGEM");
+inline const QString Contagem = QStringLiteral("CONTAGEM");
+inline const QString AutorizacaoRecusada = QStringLiteral("AUTORIZACAO RECUSADA");
+inline const QString LimpezaAberturas = QStringLiteral("LIMPEZA DAS ABERTURAS");
+inline const QString MarcacaoPix = QStringLiteral("MARCACAO PIX");
 // Every action, for the trail window's filter.
 const QStringList& actions();
 } // namespace audit
