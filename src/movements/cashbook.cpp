@@ -418,14 +418,16 @@ const MovementKind* kindOfAction(const QString& action)
     return nullptr;
 }
 
-// The kind a cash row is as the movements write it: nothing when it is none of them.
+// The kind a cash row is as the movements write it, by its kind of money as the reports read it:
+// nothing when it is none of them.
 const MovementKind* kindOfRow(const CashBookRow& row)
 {
-    if (row.especie == u"SANGRIA"_s || row.condicao == u"SANGRIA"_s)
+    const QString especie = row.especie.trimmed().isEmpty() ? row.condicao.trimmed() : row.especie.trimmed();
+    if (especie == u"SANGRIA"_s)
         return kindOfAction(audit::Sangria);
-    if (row.especie == u"DINHEIRO"_s && row.es == u"E"_s)
+    if (especie == u"DINHEIRO"_s && row.es == u"E"_s)
         return kindOfAction(audit::Reforco);
-    if (row.especie == u"DINHEIRO"_s && row.es == u"S"_s)
+    if (especie == u"DINHEIRO"_s && row.es == u"S"_s)
         return kindOfAction(audit::Despesa);
     return nullptr;
 }
