@@ -272,3 +272,13 @@ JOIN (SELECT @d1 AS dia, 1 AS turno, 'Troco dado a mais a um cliente' AS observa
 JOIN (SELECT 'Dinheiro' AS especie, 380.00 AS esperado UNION ALL SELECT 'Cheque', 120.00
       UNION ALL SELECT 'Cartão de Crédito', 699.50 UNION ALL SELECT 'Cartão de Débito', 204.80
       UNION ALL SELECT 'PIX', 89.90 UNION ALL SELECT 'Crediário', 0) k;
+
+-- The suite's sales name their register; the program links its own rows (change funds,
+-- withdrawals, reinforcements, expenses) to the session that stored them.
+UPDATE caixa SET NumCaixa = '001' WHERE Turno IS NOT NULL AND NumCaixa IS NULL;
+INSERT IGNORE INTO caixaabertura (ControleCaixa, ControleAbertura)
+SELECT c.Controle, a.Controle
+FROM caixa c
+JOIN turno t ON LEFT(c.Hora, 5) >= t.horaabertura AND LEFT(c.Hora, 5) <= t.horafechamento
+JOIN abrefechacaixa a ON a.DataAbertura = c.Data AND a.turno = t.controle AND a.NumCaixa = '001'
+WHERE c.Turno IS NULL AND c.NumCaixa IS NULL;

@@ -247,6 +247,9 @@ void TestAuditActions::shouldMakeTheReleaseWaitAfterThreeWrongPasswords()
         tryPassword(u"X"_s);
     }
     QCOMPARE(window.secondsToWait(), 60); // never more
+    // A new window, as a new process or another workstation, waits as well.
+    TFrmLiberacao another(*m_dm);
+    QVERIFY(another.secondsToWait() > 55);
     const QList<AuditRow> rows = AuditTrail::rows(m_dm->MyConnection1(), {{}, {}, {}, audit::SenhaIncorreta, {}});
     QCOMPARE(rows.size(), 11);
     QCOMPARE(rows.last().afterJson().value(u"tentativa"_s).toInt(), 11);
