@@ -42,6 +42,7 @@ private Q_SLOTS:
     void shouldCorrectAClosedWithdrawalWithReasonAndSecondPerson();
     void shouldChangeNothingWhenTheApprovalIsRefused_data();
     void shouldChangeNothingWhenTheApprovalIsRefused();
+    void shouldAskTheReasonBeforeInsertingIntoAClosedSession();
     void shouldShowTheTrailWithTheChangedFieldsMarked();
     void shouldFindTheBrokenRowInTheWindowAndTheCommandLine();
 
@@ -185,6 +186,45 @@ void TestFrmAuditoria::shouldChangeNothingWhenTheApprovalIsRefused()
     QCOMPARE(AuditTrail::rows(m_dm->MyConnection1(), {{}, {}, {}, audit::LivroAlteracao, {}}).size(), 0);
     window->findChild<QAction*>(u"Cancelar1"_s)->trigger();
     window->close();
+}
+
+void TestFrmAuditoria::shouldAskTheReasonBeforeInsertingIntoAClosedSession()
+{
+    // given the cash book, after the morning session was closed
+    TfrmCaixa window(*m_dm);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int rows = m_db.scalar(u"SELECT COUNT(*) FROM `%1`.caixa"_s.arg(m_db.name())).toInt();
+    QStringList asked;
+    std::optional<CorrectionAnswer> answer;
+    window.setCorrectionPrompt([&](bool, const QString& what) {
+        asked << what;
+        return answer;
+    });
+
+    // when a R$ 500,00 debit is typed into that morning
+    QTest::mouseClick(window.findChild<QAbstractButton*>(u"btn4"_s), Qt::LeftButton);
+    cashbookgui::typeText(window.findChild<QLineEdit*>(u"DBEditDescricao"_s), u"ajuste"_s);
+    window.findChild<QLineEdit*>(u"DBEditHora"_s)->setText(u"10:30:00"_s);
+    window.findChild<QAbstractButton*>(u"rbDebito"_s)->click();
+    window.findChild<QLineEdit*>(u"DBEditDebito"_s)->setText(u"500,00"_s);
+    window.findChild<QComboBox*>(u"DBComboBoxEspecie"_s)->setCurrentText(u"DINHEIRO"_s);
+    QTest::mouseClick(window.findChild<QAbstractButton*>(u"btn12"_s), Qt::LeftButton);
+
+    // then the reason and the second person are asked; given up, nothing is stored
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains(u"incluir"_s), qPrintable(asked.first()));
+    QVERIFY(window.isEditing());
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.caixa"_s.arg(m_db.name())).toInt(), rows);
+    // and with them it is, in the trail with who approved
+    answer = CorrectionAnswer{u"despesa esquecida de manhã"_s, u"SUPERVISORA"_s, u"s1"_s};
+    QTest::mouseClick(window.findChild<QAbstractButton*>(u"btn12"_s), Qt::LeftButton);
+    QVERIFY(!window.isEditing());
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.caixa"_s.arg(m_db.name())).toInt(), rows + 1);
+    const QList<AuditRow> trail = AuditTrail::rows(m_dm->MyConnection1(), {{}, {}, {}, audit::LivroInclusao, {}});
+    QCOMPARE(trail.size(), 1);
+    QCOMPARE(trail.first().approver, u"SUPERVISORA"_s);
+    window.close();
 }
 
 void TestFrmAuditoria::shouldShowTheTrailWithTheChangedFieldsMarked()
