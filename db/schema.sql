@@ -707,38 +707,25 @@ CREATE TABLE numeronfce (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- ---------------------------------------------------------------------------------------------
--- Audit trail of the cash program: append-only, each row chained to the previous one by
--- SHA-256 (src/base/audittrail.cpp writes and checks it; the program also creates these when
--- missing). The triggers refuse UPDATE and DELETE; creating them needs the TRIGGER privilege
--- (and, with the binary log on, log_bin_trust_function_creators or SUPER).
+-- Witnesses of the audit trail, in the head office's database (the [EMAIL] connection): the
+-- head of each store's trail (its last row and hash) at every closing, written under the head
+-- office's own account, so that a trail rewritten in the store is found.
 -- ---------------------------------------------------------------------------------------------
 
-CREATE TABLE IF NOT EXISTS auditoriacaixa (
-  id BIGINT NOT NULL,
+CREATE TABLE IF NOT EXISTS testemunhatrilha (
+  Controle INT NOT NULL AUTO_INCREMENT,
+  loja VARCHAR(100) NOT NULL DEFAULT '',
+  banco VARCHAR(64) NOT NULL DEFAULT '',
+  idtrilha BIGINT NOT NULL,
+  hash CHAR(64) NOT NULL,
+  desde BIGINT NOT NULL DEFAULT 1,
+  hashes MEDIUMTEXT NOT NULL,
   quando DATETIME NOT NULL,
   estacao VARCHAR(100) NOT NULL DEFAULT '',
   usuario VARCHAR(100) NOT NULL DEFAULT '',
-  acao VARCHAR(40) NOT NULL,
-  tabela VARCHAR(40) NOT NULL DEFAULT '',
-  chave VARCHAR(100) NOT NULL DEFAULT '',
-  antes LONGTEXT NOT NULL,
-  depois LONGTEXT NOT NULL,
-  motivo VARCHAR(255) NOT NULL DEFAULT '',
-  aprovador VARCHAR(100) NOT NULL DEFAULT '',
-  hashanterior CHAR(64) NOT NULL,
-  hash CHAR(64) NOT NULL,
-  PRIMARY KEY (id),
-  KEY ix_auditoriacaixa_quando (quando),
-  KEY ix_auditoriacaixa_chave (tabela, chave)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  PRIMARY KEY (Controle),
+  KEY ix_testemunhatrilha_loja (loja, banco, idtrilha)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
-CREATE TABLE IF NOT EXISTS auditoriacaixatrava (
-  id INT NOT NULL,
-  PRIMARY KEY (id)
-) ENGINE=InnoDB;
-
-INSERT IGNORE INTO auditoriacaixatrava (id) VALUES (1);
-
-CREATE TRIGGER auditoriacaixa_sem_alteracao BEFORE UPDATE ON auditoriacaixa FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'auditoriacaixa: a trilha de auditoria do caixa não aceita alteração (UPDATE)';
-
-CREATE TRIGGER auditoriacaixa_sem_exclusao BEFORE DELETE ON auditoriacaixa FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'auditoriacaixa: a trilha de auditoria do caixa não aceita exclusão (DELETE)';
+-- The audit trail itself (auditoriacaixa, its lock row and its triggers) is made by the
+-- administrator's script db/auditoria.sql, and the store account's rights by db/contas.sql.

@@ -95,6 +95,7 @@ AdminSettings AdminSettings::read(const IniFile& ini)
     text(geral, u"TEMPCAIXA", s.TEMPCAIXA);
     text(geral, u"CAIXATURNO", s.CAIXATURNO);
     text(geral, u"EXIGECAIXAABERTO", s.EXIGECAIXAABERTO);
+    text(geral, u"SENHANAENTRADA", s.SENHANAENTRADA);
     text(geral, u"CORRECAOAPROVADA", s.CORRECAOAPROVADA);
     if (ini.contains(geral, u"TEMPOLIMITEBANCO"_s)) {
         bool ok = false;

@@ -62,6 +62,9 @@ struct AdminSettings {
     QString EXIGECAIXAABERTO = QStringLiteral("S");
     // Corrections of a closed day in the cash book need a second person's approval ("S").
     QString CORRECAOAPROVADA = QStringLiteral("S");
+    // "S": the program asks the logged user's password (setup_i) at start, so that the user
+    // named by the suite's argument must prove who he is.
+    QString SENHANAENTRADA = QStringLiteral("N");
     // Seconds a database read or write may wait for the server before the connection counts as
     // lost: a frozen server ends in a message, a long report on a healthy one is not cut.
     int TEMPOLIMITEBANCO = 300;

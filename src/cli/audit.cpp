@@ -3,6 +3,7 @@
 #include "base/dbconnection.h"
 #include "base/tdm.h"
 #include "control/audittrail.h"
+#include "control/witness.h"
 
 #include <QTextStream>
 
@@ -13,8 +14,8 @@ namespace cli {
 namespace {
 
 // caixa-relatorio auditoria --de D --ate D [--verificar]: the trail's rows of the period, one a
-// line; with --verificar, the whole chain is checked and a broken one exits with 1, naming the
-// first row that does not fit.
+// line; with --verificar, the whole chain is checked, against the heads witnessed in the head
+// office's database too, and a broken one exits with 1, naming the first row that does not fit.
 int auditoria(Context& c)
 {
     c.options.allow({u"de"_s, u"ate"_s, u"verificar"_s});
@@ -33,7 +34,8 @@ int auditoria(Context& c)
     out.flush();
     if (!verificar)
         return 0;
-    const AuditVerification v = AuditTrail::verify(db);
+    // Against every head witnessed outside the store too, when the head office answers.
+    const AuditVerification v = TrailWitnesses::verify(*c.dm).verification;
     if (!v.ok) {
         c.messages.show(MessageSink::Kind::Error, QString(), v.message);
         return 1;

@@ -189,11 +189,6 @@ AttemptLog AttemptLog::doublingWait(DbConnection& db, const QString& kind, int f
     });
 }
 
-void AttemptLog::createTable(DbConnection& db)
-{
-    db.exec(u"tentativaautorizacao (criação)"_s, SqlCreate);
-}
-
 AttemptLog::State AttemptLog::state(const QString& user, const QString& approver) const
 {
     State s;

@@ -81,8 +81,6 @@ public:
     // Three free tries, then 2, 4, 8 ... seconds, at most `maxSeconds`.
     static AttemptLog doublingWait(DbConnection& db, const QString& kind, int freeTries, int maxSeconds);
 
-    static void createTable(DbConnection& db);
-
     // Seconds still to wait before the next try of `user` (naming `approver`, when known).
     int secondsToWait(const QString& user, const QString& approver = {}) const;
     // Failures in a row so far.

@@ -3,6 +3,7 @@
 #include "base/dbconnection.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QSqlField>
@@ -11,50 +12,19 @@
 
 using namespace Qt::StringLiterals;
 
-const QString AuditTrail::SqlCreateTable = u"CREATE TABLE IF NOT EXISTS auditoriacaixa (\n"
-                                           "  id BIGINT NOT NULL,\n"
-                                           "  quando DATETIME NOT NULL,\n"
-                                           "  estacao VARCHAR(100) NOT NULL DEFAULT '',\n"
-                                           "  usuario VARCHAR(100) NOT NULL DEFAULT '',\n"
-                                           "  acao VARCHAR(40) NOT NULL,\n"
-                                           "  tabela VARCHAR(40) NOT NULL DEFAULT '',\n"
-                                           "  chave VARCHAR(100) NOT NULL DEFAULT '',\n"
-                                           "  antes LONGTEXT NOT NULL,\n"
-                                           "  depois LONGTEXT NOT NULL,\n"
-                                           "  motivo VARCHAR(255) NOT NULL DEFAULT '',\n"
-                                           "  aprovador VARCHAR(100) NOT NULL DEFAULT '',\n"
-                                           "  hashanterior CHAR(64) NOT NULL,\n"
-                                           "  hash CHAR(64) NOT NULL,\n"
-                                           "  PRIMARY KEY (id),\n"
-                                           "  KEY ix_auditoriacaixa_quando (quando),\n"
-                                           "  KEY ix_auditoriacaixa_chave (tabela, chave)\n"
-                                           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"_s;
-// One row that every writer locks first: the trail grows one row at a time.
-const QString AuditTrail::SqlCreateLockTable = u"CREATE TABLE IF NOT EXISTS auditoriacaixatrava (\n"
-                                               "  id INT NOT NULL,\n"
-                                               "  PRIMARY KEY (id)\n"
-                                               ") ENGINE=InnoDB"_s;
 const QString AuditTrail::SqlSeedLock = u"INSERT IGNORE INTO auditoriacaixatrava (id) VALUES (1)"_s;
-const QString AuditTrail::UpdateTriggerName = u"auditoriacaixa_sem_alteracao"_s;
-const QString AuditTrail::DeleteTriggerName = u"auditoriacaixa_sem_exclusao"_s;
-const QString AuditTrail::SqlCreateUpdateTrigger =
-    u"CREATE TRIGGER auditoriacaixa_sem_alteracao BEFORE UPDATE ON auditoriacaixa FOR EACH ROW "
-    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
-    "'auditoriacaixa: a trilha de auditoria do caixa não aceita alteração (UPDATE)'"_s;
-const QString AuditTrail::SqlCreateDeleteTrigger =
-    u"CREATE TRIGGER auditoriacaixa_sem_exclusao BEFORE DELETE ON auditoriacaixa FOR EACH ROW "
-    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
-    "'auditoriacaixa: a trilha de auditoria do caixa não aceita exclusão (DELETE)'"_s;
-const QString AuditTrail::SqlCountTriggers =
-    u"SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
-    "AND LOWER(EVENT_OBJECT_TABLE) = 'auditoriacaixa'"_s;
-const QString AuditTrail::SqlTables =
-    u"SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-    "AND LOWER(TABLE_NAME) IN ('auditoriacaixa', 'auditoriacaixatrava')"_s;
+// The protection is asked of the function the administrator's script makes: it sees the triggers
+// with its definer's rights, which the store account does not have.
+const QString AuditTrail::SqlHasProtection =
+    u"SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = "
+    "'auditoriacaixa_protegida'"_s;
+const QString AuditTrail::SqlProtected = u"SELECT auditoriacaixa_protegida()"_s;
 const QString AuditTrail::SqlLock = u"SELECT id FROM auditoriacaixatrava WHERE id = 1 FOR UPDATE"_s;
 // A locking read: it sees the last committed row, not the snapshot the change may have taken
 // before it queued on the lock row.
 const QString AuditTrail::SqlLast = u"SELECT id, hash FROM auditoriacaixa ORDER BY id DESC LIMIT 1 FOR UPDATE"_s;
+const QString AuditTrail::SqlHead = u"SELECT id, hash FROM auditoriacaixa ORDER BY id DESC LIMIT 1"_s;
+const QString AuditTrail::SqlHashesSince = u"SELECT id, hash FROM auditoriacaixa WHERE id > :desde ORDER BY id"_s;
 const QString AuditTrail::SqlNow = u"SELECT DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')"_s;
 const QString AuditTrail::SqlInsert =
     u"INSERT INTO auditoriacaixa (id, quando, estacao, usuario, acao, tabela, chave, antes, depois, motivo, "
@@ -152,43 +122,19 @@ QJsonObject AuditRow::afterJson() const
     return parse(after);
 }
 
-QString AuditTrail::ensure(DbConnection& db)
+QString AuditTrail::check(DbConnection& db)
 {
-    // Only what is missing is made: an account without CREATE still starts on a ready database.
-    QStringList tables;
-    QSqlQuery t = db.query(u"auditoriacaixa (tabelas)"_s, SqlTables);
-    while (t.next())
-        tables << t.value(0).toString().toLower();
-    if (!tables.contains(u"auditoriacaixa"_s))
-        db.exec(u"auditoriacaixa (criação)"_s, SqlCreateTable);
-    if (!tables.contains(u"auditoriacaixatrava"_s))
-        db.exec(u"auditoriacaixatrava (criação)"_s, SqlCreateLockTable);
-    if (!db.query(u"auditoriacaixatrava"_s, u"SELECT id FROM auditoriacaixatrava WHERE id = 1"_s).next())
-        db.exec(u"auditoriacaixatrava (linha)"_s, SqlSeedLock);
-    QStringList present;
-    QSqlQuery q = db.query(u"auditoriacaixa (gatilhos)"_s, SqlCountTriggers);
-    while (q.next())
-        present << q.value(0).toString().toLower();
-    QStringList problems;
-    const QList<std::pair<QString, QString>> triggers = {{UpdateTriggerName, SqlCreateUpdateTrigger},
-                                                         {DeleteTriggerName, SqlCreateDeleteTrigger}};
-    for (const auto& [name, sql] : triggers) {
-        if (present.contains(name))
-            continue;
-        try {
-            db.exec(u"auditoriacaixa (gatilho %1)"_s.arg(name), sql);
-        } catch (const DbError& e) {
-            problems << e.sqlError().databaseText();
-        }
-    }
-    if (problems.isEmpty())
+    QString problem;
+    if (db.scalar(u"auditoriacaixa (proteção)"_s, SqlHasProtection).toInt() == 0)
+        problem = u"a trilha de auditoria (auditoriacaixa) ou a função que confere os seus gatilhos não existe"_s;
+    else if (db.scalar(u"auditoriacaixa (proteção)"_s, SqlProtected).toInt() < 2)
+        problem = u"faltam os gatilhos que impedem alterar ou apagar a trilha de auditoria (auditoriacaixa)"_s;
+    if (problem.isEmpty())
         return {};
-    return u"A trilha de auditoria do caixa (tabela auditoriacaixa) foi criada, mas o servidor não aceitou os "
-           "gatilhos que impedem alterá-la ou apagá-la:\n\n%1\n\nPeça ao administrador do banco que dê à conta do "
-           "caixa o privilégio TRIGGER no banco \"%2\" (e, com o log binário ligado, que ligue "
-           "log_bin_trust_function_creators), ou que rode como administrador as instruções de auditoriacaixa de "
-           "db/schema.sql. O caixa continua funcionando; a trilha continua sendo gravada e conferida."_s.arg(
-               problems.join(u'\n'), db.settings().BANCO);
+    return u"O caixa não grava dinheiro neste banco (\"%1\"): %2.\n\nPeça ao administrador do banco que rode, com a "
+           "conta de administrador, o script da trilha que vem com o programa:\n\n    mariadb -h SERVIDOR -u root -p "
+           "%1 < /usr/share/caixa/auditoria.sql\n\n(db/auditoria.sql no código). Os relatórios continuam funcionando."_s
+               .arg(db.settings().BANCO, problem);
 }
 
 QString AuditTrail::hashOf(const QString& prevHash, const AuditRow& row)
@@ -204,6 +150,9 @@ qint64 AuditTrail::record(DbConnection& db, const AuditActor& actor, const Audit
 {
     qint64 id = 0;
     db.transaction(u"auditoriacaixa (registro)"_s, [&] {
+        // No change to the money without a trail nobody with the store's account can rewrite.
+        if (const QString problem = check(db); !problem.isEmpty())
+            throw DbError(u"trilha de auditoria"_s, problem);
         // The lock row first: the previous row and the id stay ours until COMMIT.
         if (!db.query(u"auditoriacaixatrava"_s, SqlLock).next()) {
             db.query(u"auditoriacaixatrava (linha)"_s, SqlSeedLock);
@@ -293,12 +242,22 @@ QList<AuditRow> AuditTrail::rowsForKey(DbConnection& db, const QString& table, c
     return out;
 }
 
-AuditVerification AuditTrail::verify(DbConnection& db)
+AuditVerification AuditTrail::verify(DbConnection& db, const QList<TrailWitness>& witnesses)
 {
+    // The hash each witnessed row had, and when it was seen.
+    QHash<qint64, std::pair<QString, QString>> seen;
+    qint64 lastSeen = 0;
+    for (const TrailWitness& w : witnesses) {
+        for (qsizetype i = 0; i < w.hashes.size(); ++i)
+            seen.insert(w.from + i, {w.hashes.at(i), w.when});
+        seen.insert(w.id, {w.hash, w.when});
+        lastSeen = std::max(lastSeen, w.id);
+    }
     AuditVerification v;
     QSqlQuery q = db.query(u"auditoriacaixa (conferência)"_s, SqlAll + u" ORDER BY id"_s);
     QString prev = GenesisHash;
     qint64 expectedId = 0;
+    qint64 lastId = 0;
     while (q.next()) {
         const AuditRow r = rowFrom(q);
         ++v.rows;
@@ -309,6 +268,9 @@ AuditVerification AuditTrail::verify(DbConnection& db)
             problem = u"o hash anterior guardado não é o da linha anterior"_s;
         else if (hashOf(r.prevHash, r) != r.hash)
             problem = u"o conteúdo não confere com o hash guardado (a linha foi alterada)"_s;
+        else if (const auto w = seen.constFind(r.id); w != seen.constEnd() && w->first != r.hash)
+            problem = u"não é a linha testemunhada fora da loja em %1 (reescrita, incluída ou com a corrente "
+                      "refeita até ela)"_s.arg(w->second);
         if (!problem.isEmpty()) {
             v.ok = false;
             v.brokenId = r.id;
@@ -317,10 +279,43 @@ AuditVerification AuditTrail::verify(DbConnection& db)
             return v;
         }
         prev = r.hash;
+        lastId = r.id;
         expectedId = r.id + 1;
+    }
+    if (lastSeen > lastId) {
+        v.ok = false;
+        v.brokenId = lastId + 1;
+        v.message = u"Trilha de auditoria violada: linha %1: a trilha termina na linha %2, mas a linha %3 foi "
+                    "testemunhada fora da loja em %4 (linhas apagadas do fim)."_s.arg(lastId + 1)
+                        .arg(lastId)
+                        .arg(lastSeen)
+                        .arg(seen.value(lastSeen).second);
+        return v;
     }
     v.message = u"Trilha de auditoria íntegra: %1 linha(s) conferida(s)."_s.arg(v.rows);
     return v;
+}
+
+TrailWitness AuditTrail::head(DbConnection& db, qint64 since)
+{
+    TrailWitness w;
+    w.from = since + 1;
+    QSqlQuery q = db.query(u"auditoriacaixa (testemunha)"_s, SqlHashesSince, {{u":desde"_s, since}});
+    while (q.next()) {
+        w.id = q.value(0).toLongLong();
+        w.hash = q.value(1).toString();
+        w.hashes << w.hash;
+    }
+    if (w.hashes.isEmpty()) {
+        // Nothing after the last witness: the head stays where it was.
+        QSqlQuery last = db.query(u"auditoriacaixa (testemunha)"_s, SqlHead);
+        if (last.next()) {
+            w.id = last.value(0).toLongLong();
+            w.hash = last.value(1).toString();
+        }
+        w.from = w.id + 1;
+    }
+    return w;
 }
 
 std::pair<QJsonObject, QJsonObject> AuditTrail::changed(const QJsonObject& before, const QJsonObject& after)

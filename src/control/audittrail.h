@@ -56,6 +56,17 @@ struct AuditFilter {
     QString table;  // empty: any
 };
 
+// A head of the trail (its last row and that row's hash) seen outside the store's database, with
+// the hashes of every row since the previous witness (`from` to `id`), so that a row rewritten,
+// forged or cut before it is named exactly.
+struct TrailWitness {
+    qint64 id = 0;
+    QString hash;
+    qint64 from = 0;
+    QStringList hashes; // rows from..id, in order
+    QString when;       // as the head office stored it
+};
+
 // What the chain check found.
 struct AuditVerification {
     bool ok = true;
@@ -90,31 +101,29 @@ const QStringList& actions();
 
 // The append-only trail of every change to the money (`auditoriacaixa`). Each row is written
 // in the same transaction as the change it records and carries SHA-256 of the previous row's
-// hash and its own content, so that a row changed afterwards breaks the chain. Triggers made
-// with the table refuse UPDATE and DELETE on it.
+// hash and its own content, so that a row changed afterwards breaks the chain. The table, its
+// triggers (refusing UPDATE and DELETE) and the store account's rights (INSERT and SELECT only)
+// come from the administrator's scripts db/auditoria.sql and db/contas.sql.
 class AuditTrail {
 public:
-    static const QString SqlCreateTable;
-    static const QString SqlCreateLockTable;
     static const QString SqlSeedLock;
-    static const QString SqlCreateUpdateTrigger;
-    static const QString SqlCreateDeleteTrigger;
-    static const QString SqlCountTriggers;
-    static const QString SqlTables;
+    static const QString SqlHasProtection;
+    static const QString SqlProtected;
     static const QString SqlLock;
     static const QString SqlLast;
+    static const QString SqlHead;
+    static const QString SqlHashesSince;
     static const QString SqlNow;
     static const QString SqlInsert;
     static const QString SqlAll;
-    static const QString UpdateTriggerName;
-    static const QString DeleteTriggerName;
     // The previous hash of the first row.
     static const QString GenesisHash;
 
-    // Creates the table, its lock row and its triggers when missing. Returns an empty text, or
-    // what could not be made and how to fix it (the trail then works without the triggers).
-    // Throws DbError when the table itself cannot be made.
-    static QString ensure(DbConnection& db);
+    // Whether the trail is there with both triggers refusing UPDATE and DELETE (as the
+    // administrator's script db/auditoria.sql makes them; the program never makes them): an
+    // empty text, or what is missing and how to fix it. Every record asks it first: without the
+    // protection no change to the money is stored.
+    static QString check(DbConnection& db);
 
     // Appends a row inside the caller's transaction (or in one of its own) and returns its id.
     // Writers queue on the lock row, so the chain stays one line with many workstations.
@@ -124,8 +133,11 @@ public:
     static QString hashOf(const QString& prevHash, const AuditRow& row);
 
     static QList<AuditRow> rows(DbConnection& db, const AuditFilter& filter);
-    // The whole chain, from the first row.
-    static AuditVerification verify(DbConnection& db);
+    // The whole chain, from the first row; with witnesses, also every witnessed row: a row whose
+    // hash is not the witnessed one, or a witnessed row that is gone, breaks it.
+    static AuditVerification verify(DbConnection& db, const QList<TrailWitness>& witnesses = {});
+    // The last row and its hash (id 0 on an empty trail); the hashes of the rows after `since`.
+    static TrailWitness head(DbConnection& db, qint64 since = 0);
     // Rows of a table's key, oldest first (e.g. the withdrawal that made a cash-book row).
     static QList<AuditRow> rowsForKey(DbConnection& db, const QString& table, const QString& key);
 

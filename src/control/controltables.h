@@ -1,10 +1,20 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class DbConnection;
 class TDM;
 
+// Makes the tables of the list (name, CREATE statement) that the database does not have: an
+// account that may not create tables still starts on a database its administrator prepared.
+void createMissingTables(DbConnection& db, const QList<std::pair<QString, QString>>& tables);
+
 // At start (the program and the command-line tool): creates, when missing, the tables of cash
-// control on the local database: the audit trail with its triggers, the links of cash rows to
-// their sessions, the sessions' operators and the approval tries. A trigger the server
-// refuses is told as a warning and the program goes on; false when the trail or the links
-// cannot be used at all (the user has been told why).
+// control on the local database (the links of cash rows to their sessions, the sessions'
+// operators, the approval tries) and checks the audit trail's protection: without it the
+// program says how to fix it and goes on, but stores no money. False when a missing table
+// cannot be made (the user has been told why).
 bool ensureControlTables(TDM& dm);

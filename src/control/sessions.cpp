@@ -123,12 +123,6 @@ bool encloses(const SessionSpan& span, const QString& at)
 
 } // namespace
 
-void SessionOwner::createTables(DbConnection& db)
-{
-    db.exec(u"caixaabertura (criação)"_s, SqlCreateLinks);
-    db.exec(u"aberturaoperador (criação)"_s, SqlCreateOperators);
-}
-
 void SessionOwner::link(DbConnection& db, int caixa, int session)
 {
     db.exec(u"caixaabertura (inclusão)"_s, SqlLink, {{u":ControleCaixa"_s, caixa}, {u":ControleAbertura"_s, session}});

@@ -81,9 +81,6 @@ public:
     static const QString SqlStamp;
     static const QString SqlUnownedRows;
 
-    // Creates the link tables when missing (never altering the suite's tables).
-    static void createTables(DbConnection& db);
-
     // Links a stored cash row to its session, in the caller's transaction.
     static void link(DbConnection& db, int caixa, int session);
     // Drops a deleted cash row's link, in the caller's transaction.

@@ -6,7 +6,9 @@
 #include "base/tdm.h"
 
 #include <QFile>
+
 #include <QSqlQuery>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -178,7 +180,8 @@ bool CashClosing::mailWanted() const
     return s.ENVIAEMAIL == u"S"_s && !s.EMAIL1.trimmed().isEmpty();
 }
 
-MailMessage CashClosing::closingMail(const PrintedReport& report, const CashCountRecord* count) const
+MailMessage CashClosing::closingMail(const PrintedReport& report, const CashCountRecord* count,
+                                     const TrailWitness* head) const
 {
     const QDateTime now = m_dm.clock().now();
     // The store's name is typed by users: escaped like every value of a notice.
@@ -194,6 +197,8 @@ MailMessage CashClosing::closingMail(const PrintedReport& report, const CashCoun
     m.body << u"<table>"_s << u"</table>"_s << u"<br />"_s;
     if (count)
         m.body << CashCount::mailTable(*count);
+    if (head)
+        m.body << TrailWitnesses::mailLine(*head);
     m.body << u"</body>\r\n</html>\r\n"_s;
     // The bytes of the report this closing checked: the file may be another run's by now.
     m.attachments = {{report.textFile, u"Relatorio do Caixa"_s, true, report.text}};
@@ -238,6 +243,23 @@ void CashClosing::logFailure(const PrintedReport& report, const QString& error)
     Binds binds = logBinds(m_dm, report);
     binds.append({u":status"_s, error.simplified().left(50)});
     mailDatabase(m_dm).exec(u"tbEmail"_s, SqlLogFailure, binds);
+}
+
+TrailWitness CashClosing::witnessTrail(TDM& dm)
+{
+    DbConnection& local = dm.MyConnection1();
+    try {
+        if (dm.emailAvailable())
+            return TrailWitnesses::witness(dm.MyEmailLoja(), local, TrailWitnesses::storeOf(dm), dm.auditActor());
+    } catch (const DbError& e) {
+        dm.messages().warning(
+            u"A testemunha da trilha de auditoria não foi gravada no banco da matriz: %1"_s.arg(e.message()));
+    }
+    try {
+        return AuditTrail::head(local, std::numeric_limits<qint64>::max());
+    } catch (const DbError&) {
+        return {};
+    }
 }
 
 bool CashClosing::askCount(const PrintedReport& report, std::optional<CashCountRecord>& count)
@@ -331,6 +353,7 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
         return r;
     }
 
+    const TrailWitness head = r.sessionClosed ? witnessTrail(m_dm) : TrailWitness();
     r.mailWanted = mailWanted();
     if (r.mailWanted) {
         const auto logFailureTelling = [&](const QString& error) {
@@ -341,7 +364,8 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
             }
         };
         try {
-            send(MailAccount::fromSettings(m_dm.settings()), closingMail(report, count ? &*count : nullptr));
+            send(MailAccount::fromSettings(m_dm.settings()),
+                 closingMail(report, count ? &*count : nullptr, head.id > 0 ? &head : nullptr));
         } catch (const MailError& e) {
             messages.error(e.message());
             logFailureTelling(e.message());

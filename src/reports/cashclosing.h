@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/audittrail.h"
+#include "control/witness.h"
 #include "output/mailmessage.h"
 #include "output/mailsender.h"
 #include "reports/cashcount.h"
@@ -106,8 +107,13 @@ public:
                               const CashCountRecord* count = nullptr);
     // ENVIAEMAIL "S" with EMAIL1 filled.
     bool mailWanted() const;
-    // With a count, its table goes under the body; the attachment stays the report.
-    MailMessage closingMail(const PrintedReport& report, const CashCountRecord* count = nullptr) const;
+    // With a count, its table goes under the body, then the trail's head when given; the
+    // attachment stays the report.
+    MailMessage closingMail(const PrintedReport& report, const CashCountRecord* count = nullptr,
+                            const TrailWitness* head = nullptr) const;
+    // After a closing: the trail's head written in the head office's database (a warning when
+    // it cannot be), and returned for the mail.
+    static TrailWitness witnessTrail(TDM& dm);
     // Log rows in `loja` on the mail database. Both throw DbError.
     void logSent(const PrintedReport& report);
     void logFailure(const PrintedReport& report, const QString& error);

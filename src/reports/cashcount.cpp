@@ -9,6 +9,7 @@
 #include "base/shift.h"
 #include "base/tdm.h"
 #include "base/terminal.h"
+#include "control/controltables.h"
 
 #include <QSqlQuery>
 
@@ -162,6 +163,9 @@ const QString CashCount::SqlCreateAttempts = u"CREATE TABLE IF NOT EXISTS confer
                                              ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"_s;
 
 // Counts stored before the operator was kept with them name it through their session.
+const QString CashCount::SqlHasOperator =
+    u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
+    "'conferenciacaixa' AND COLUMN_NAME = 'operador'"_s;
 const QString CashCount::SqlAddOperator =
     u"ALTER TABLE conferenciacaixa ADD COLUMN IF NOT EXISTS operador VARCHAR(50) NULL AFTER NumCaixa"_s;
 const QString CashCount::SqlNextVersion =
@@ -180,9 +184,10 @@ const QString CashCount::SqlLatest =
 
 void CashCount::createTables(DbConnection& db)
 {
-    db.exec(u"conferenciacaixa (criação)"_s, SqlCreateTable);
-    db.exec(u"conferenciacaixa (operador)"_s, SqlAddOperator);
-    db.exec(u"conferenciacaixatentativa (criação)"_s, SqlCreateAttempts);
+    createMissingTables(db,
+                        {{u"conferenciacaixa"_s, SqlCreateTable}, {u"conferenciacaixatentativa"_s, SqlCreateAttempts}});
+    if (db.scalar(u"conferenciacaixa (colunas)"_s, SqlHasOperator).toInt() == 0)
+        db.exec(u"conferenciacaixa (operador)"_s, SqlAddOperator);
 }
 
 void CashCount::createTablesAtStart(TDM& dm)

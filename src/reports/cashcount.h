@@ -112,6 +112,7 @@ public:
     // told only when the store asks for counts (nothing else needs them).
     static void createTablesAtStart(TDM& dm);
 
+    static const QString SqlHasOperator;
     static const QString SqlAddOperator;
     static const QString SqlNextVersion;
     static const QString SqlInsert;

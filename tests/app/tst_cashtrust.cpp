@@ -1,8 +1,10 @@
 #include "app/mainsession.h"
+#include "app/ui/application.h"
 #include "base/brformat.h"
 #include "base/tdm.h"
 #include "control/audittrail.h"
 #include "control/sessions.h"
+#include "control/witness.h"
 #include "movements/aberturacaixa.h"
 #include "movements/cashbook.h"
 #include "movements/cashmovement.h"
@@ -28,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 // The guarantees of cash control, each tried as a store's staff or a dishonest insider would:
@@ -42,6 +46,7 @@ private Q_SLOTS:
     void shouldGiveEachSessionOfAShiftItsOwnDrawer();
     void shouldRefuseToCloseWhenTheSessionChangedAfterPrinting();
     void shouldStoreAndMailNothingWhenAnotherWorkstationClosedDuringTheCount();
+    void shouldWitnessTheTrailsHeadInTheMailAndTheHeadOffice();
     void shouldRefuseSelfApprovalUnderAnotherSpelling_data();
     void shouldRefuseSelfApprovalUnderAnotherSpelling();
     void shouldMakeCorrectionsWaitAcrossWindows();
@@ -50,6 +55,7 @@ private Q_SLOTS:
     void shouldGuardEveryRowOfAClosedSession();
     void shouldMoveTheLinkedRowsWithTheirWithdrawal();
     void shouldRecordThePurgeAndThePixMarkingAndKeepTheDifferences();
+    void shouldAskTheLoggedUsersPasswordAtStart();
 
 private:
     std::unique_ptr<TDM> makeDm(const QString& numCaixa = u"001"_s, const QByteArray& geral = {});
@@ -89,8 +95,8 @@ void TestCashTrust::initTestCase()
 void TestCashTrust::init()
 {
     QCOMPARE(fixture::clearMovements(m_db), QString());
-    for (const QString& t :
-         {u"auditoriacaixa"_s, u"tentativaautorizacao"_s, u"conferenciacaixa"_s, u"conferenciacaixatentativa"_s})
+    for (const QString& t : {u"auditoriacaixa"_s, u"tentativaautorizacao"_s, u"conferenciacaixa"_s,
+                             u"conferenciacaixatentativa"_s, u"testemunhatrilha"_s})
         run(u"TRUNCATE TABLE `%1`.`"_s + t + u'`');
     m_messages = RecordingMessageSink();
     at(QTime(7, 30));
@@ -332,6 +338,40 @@ void TestCashTrust::shouldStoreAndMailNothingWhenAnotherWorkstationClosedDuringT
     for (const QJsonObject& o : testsmtp::all())
         mails += o.value(u"rcpt_tos"_s).toArray().contains(address) ? 1 : 0;
     QCOMPARE(mails, 1);
+}
+
+void TestCashTrust::shouldWitnessTheTrailsHeadInTheMailAndTheHeadOffice()
+{
+    // given a session closed with the mail on
+    const QString address = fixture::uniqueAddress(u"testemunha"_s);
+    auto dm = makeDm(u"001"_s, testsmtp::geralSettings() + "ENVIAEMAIL=S\nEMAIL1=" + address.toUtf8() + "\n");
+    QVERIFY(dm);
+    open(*dm, QTime(7, 30), 200, u"GERENTE"_s);
+    at(QTime(12, 0));
+    const PrintedReport printed = print(*dm);
+    ReportPrinter printer;
+    DailyResultsReport report(*dm, printer);
+    const auto send = [](const MailAccount& account, const MailMessage& message) {
+        CurlMailTransport().send(account, message);
+    };
+    QVERIFY(CashClosing(*dm, report).run(D0, u"MANHA"_s, printed, send).sessionClosed);
+
+    // then the trail's head (the closing's own row) is in the mail and in the head office
+    const TrailWitness head = AuditTrail::head(dm->MyConnection1(), std::numeric_limits<qint64>::max());
+    QCOMPARE(AuditTrail::rows(dm->MyConnection1(), {}).last().action, audit::Fechamento);
+    const QJsonObject mail = fixture::mailTo(address);
+    QVERIFY(!mail.isEmpty());
+    QVERIFY2(mail.value(u"html"_s).toString().contains(TrailWitnesses::mailLine(head)),
+             qPrintable(mail.value(u"html"_s).toString().right(400)));
+    const QList<TrailWitness> witnesses = TrailWitnesses::of(dm->MyEmailLoja(), TrailWitnesses::storeOf(*dm));
+    QCOMPARE(witnesses.size(), 1);
+    QCOMPARE(witnesses.first().id, head.id);
+    QCOMPARE(witnesses.first().hash, head.hash);
+    QCOMPARE(witnesses.first().hashes.size(), head.id); // every row up to it
+    const TrailWitnesses::Check check = TrailWitnesses::verify(*dm);
+    QVERIFY2(check.verification.ok && check.reached, qPrintable(check.verification.message));
+    QVERIFY2(check.verification.message.contains(u"1 testemunha(s) da matriz conferem"_s),
+             qPrintable(check.verification.message));
 }
 
 void TestCashTrust::shouldRefuseSelfApprovalUnderAnotherSpelling_data()
@@ -581,6 +621,33 @@ void TestCashTrust::shouldRecordThePurgeAndThePixMarkingAndKeepTheDifferences()
     QCOMPARE(marked.size(), 1);
     QCOMPARE(marked.first().afterJson().value(u"chaves"_s).toArray(), QJsonArray{fiscal});
     QVERIFY(AuditTrail::verify(db).ok);
+}
+
+void TestCashTrust::shouldAskTheLoggedUsersPasswordAtStart()
+{
+    auto dm = makeDm(u"001"_s, "SENHANAENTRADA=S\n");
+    QVERIFY(dm);
+    QList<std::optional<QString>> typed;
+    const auto prompt = [&typed]() { return typed.isEmpty() ? std::nullopt : typed.takeFirst(); };
+
+    // a wrong password, then giving up: nothing opens
+    typed = {u"G1"_s, std::nullopt};
+    QVERIFY(!askStartPassword(*dm, prompt));
+    QCOMPARE(m_messages.texts(), QStringList{u"Senha incorreta para o usuário GERENTE !!!"_s});
+
+    // two more wrong in a row: the right one then waits, in this start or the next
+    typed = {u"x"_s, u""_s, u"g1"_s, std::nullopt};
+    QVERIFY(!askStartPassword(*dm, prompt));
+    QVERIFY2(m_messages.texts().last().startsWith(u"Aguarde "_s), qPrintable(m_messages.texts().last()));
+    typed = {u"g1"_s, std::nullopt};
+    QVERIFY(!askStartPassword(*dm, prompt));
+    run(u"UPDATE `%1`.tentativaautorizacao SET datahora = datahora - INTERVAL 31 SECOND"_s);
+    typed = {u"g1"_s};
+    QVERIFY(askStartPassword(*dm, prompt));
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.tentativaautorizacao WHERE tipo = 'ENTRADA' AND resultado = "
+                         "'RECUSADO'"_s.arg(m_db.name()))
+                 .toInt(),
+             3);
 }
 
 QTEST_MAIN(TestCashTrust)

@@ -1,9 +1,12 @@
 #include "base/dbconnection.h"
 #include "control/audittrail.h"
+#include "control/witness.h"
 
 #include "support/testdatabase.h"
 
+#include <QProcess>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
@@ -13,15 +16,16 @@
 
 using namespace Qt::StringLiterals;
 
-// The audit trail itself: created when missing, append-only on the server, one hash chain that
-// finds a row changed or removed behind its back, and one line with many writers at once.
+// The audit trail itself: made by the administrator's script and used by the store's account,
+// which can only read and append to it; append-only on the server; one hash chain that finds a
+// row changed or removed behind its back, and, checked against the heads witnessed in the head
+// office, a chain recomputed with a stolen administrator's account; one line with many writers.
 class TestAuditTrail : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void shouldCreateTheTrailWhenMissing();
-    void shouldKeepTheStatementsOfTheSchemaFile();
+    void shouldStoreNoMoneyWithoutTheProtectionAndSayHowToFixIt();
     void shouldRefuseUpdateAndDeleteOnTheServer_data();
     void shouldRefuseUpdateAndDeleteOnTheServer();
     void shouldChainEachRowToThePreviousOne();
@@ -31,11 +35,20 @@ private Q_SLOTS:
     void shouldKeepOneChainWithManyWritersAtOnce();
     void shouldKeepOnlyTheChangedColumns();
     void shouldFilterByPeriodUserActionAndTable();
-    void shouldTellWhatToDoWhenTheServerRefusesTheTriggers();
+    void shouldRefuseTheStoreAccountEveryWayToRewriteTheTrail_data();
+    void shouldRefuseTheStoreAccountEveryWayToRewriteTheTrail();
+    void shouldNameWhatWasRewrittenForgedOrCutBeforeTheLastWitness_data();
+    void shouldNameWhatWasRewrittenForgedOrCutBeforeTheLastWitness();
 
 private:
     AuditEntry entry(const QString& action, const QString& key) const;
+    // The administrator's script again: the trail and its triggers as they should be.
+    void restore() { QCOMPARE(m_db.execScript(QStringLiteral(CAIXA_SOURCE_DIR "/db/auditoria.sql")), QString()); }
+    // Creates the store account with exactly the rights of db/contas.sql (README's), through the
+    // mariadb client as an administrator would run it.
+    void createStoreAccount(const QString& user, const QString& password);
     TestDatabase m_db{u"audittrail"_s};
+    TestDatabase m_office{u"audittrailmatriz"_s};
     std::unique_ptr<DbConnection> m_conn;
     const AuditActor m_actor{u"GERENTE"_s, u"LOJA01-caixa"_s};
 };
@@ -68,35 +81,26 @@ AuditEntry TestAuditTrail::entry(const QString& action, const QString& key) cons
     return e;
 }
 
-void TestAuditTrail::shouldCreateTheTrailWhenMissing()
+void TestAuditTrail::shouldStoreNoMoneyWithoutTheProtectionAndSayHowToFixIt()
 {
-    const QString n = m_db.name();
-    for (const QString& sql : {u"DROP TABLE `%1`.auditoriacaixa"_s, u"DROP TABLE `%1`.auditoriacaixatrava"_s})
-        QCOMPARE(m_db.exec(sql.arg(n)), QString());
-    QCOMPARE(AuditTrail::ensure(*m_conn), QString());
-    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1' AND "
-                         "EVENT_OBJECT_TABLE = 'auditoriacaixa'"_s.arg(n))
-                 .toInt(),
-             2);
-    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.auditoriacaixatrava"_s.arg(n)).toInt(), 1);
-    // Again: nothing to do, nothing doubled.
-    QCOMPARE(AuditTrail::ensure(*m_conn), QString());
-    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.auditoriacaixatrava"_s.arg(n)).toInt(), 1);
-    QCOMPARE(AuditTrail::record(*m_conn, m_actor, entry(audit::Sangria, u"1"_s)), qint64(1));
-}
+    QCOMPARE(AuditTrail::check(*m_conn), QString());
+    QCOMPARE(m_db.exec(u"DROP TRIGGER `%1`.auditoriacaixa_sem_exclusao"_s.arg(m_db.name())), QString());
 
-void TestAuditTrail::shouldKeepTheStatementsOfTheSchemaFile()
-{
-    const auto statements = TestDatabase::scriptStatements(QStringLiteral(CAIXA_SOURCE_DIR "/db/schema.sql"));
-    QVERIFY(statements);
-    for (const QString& sql : {AuditTrail::SqlCreateTable, AuditTrail::SqlCreateLockTable, AuditTrail::SqlSeedLock,
-                               AuditTrail::SqlCreateUpdateTrigger, AuditTrail::SqlCreateDeleteTrigger}) {
-        const QString flat = QString(sql).simplified();
-        bool found = false;
-        for (const QString& s : *statements)
-            found = found || s.simplified() == flat;
-        QVERIFY2(found, qPrintable(u"db/schema.sql não tem: "_s + flat));
-    }
+    const QString problem = AuditTrail::check(*m_conn);
+    QVERIFY2(problem.contains(u"/usr/share/caixa/auditoria.sql"_s), qPrintable(problem));
+    QVERIFY(problem.contains(u"não grava dinheiro"_s));
+    QVERIFY_THROWS_EXCEPTION(DbError, AuditTrail::record(*m_conn, m_actor, entry(audit::Sangria, u"1"_s)));
+    QCOMPARE(AuditTrail::rows(*m_conn, {}).size(), 0);
+    // A trigger that no longer refuses counts as missing.
+    restore();
+    QCOMPARE(m_db.exec(u"CREATE OR REPLACE TRIGGER `%1`.auditoriacaixa_sem_alteracao BEFORE UPDATE ON "
+                       "`%1`.auditoriacaixa FOR EACH ROW SET @x = 1"_s.arg(m_db.name())),
+             QString());
+    QVERIFY(!AuditTrail::check(*m_conn).isEmpty());
+
+    restore();
+    QCOMPARE(AuditTrail::check(*m_conn), QString());
+    QCOMPARE(AuditTrail::record(*m_conn, m_actor, entry(audit::Sangria, u"1"_s)), qint64(1));
 }
 
 void TestAuditTrail::shouldRefuseUpdateAndDeleteOnTheServer_data()
@@ -151,7 +155,7 @@ void TestAuditTrail::shouldNameTheRowChangedWithTheTriggerDropped()
     QVERIFY(!v.ok);
     QCOMPARE(v.brokenId, qint64(2));
     QVERIFY2(v.message.contains(u"linha 2"_s), qPrintable(v.message));
-    QCOMPARE(AuditTrail::ensure(*m_conn), QString()); // the trigger is back
+    restore();
 }
 
 void TestAuditTrail::shouldNameTheRowAfterOneDeletedWithTheTriggerDropped()
@@ -165,7 +169,7 @@ void TestAuditTrail::shouldNameTheRowAfterOneDeletedWithTheTriggerDropped()
     QVERIFY(!v.ok);
     QCOMPARE(v.brokenId, qint64(4));
     QVERIFY2(v.message.contains(u"falta a linha 3"_s), qPrintable(v.message));
-    QCOMPARE(AuditTrail::ensure(*m_conn), QString());
+    restore();
 }
 
 void TestAuditTrail::shouldWriteInTheTransactionOfTheChange()
@@ -283,32 +287,137 @@ void TestAuditTrail::shouldFilterByPeriodUserActionAndTable()
     QVERIFY(csv.contains(u"JOÃO"_s));
 }
 
-void TestAuditTrail::shouldTellWhatToDoWhenTheServerRefusesTheTriggers()
+void TestAuditTrail::createStoreAccount(const QString& user, const QString& password)
 {
-    // A store's account that may create tables but not triggers.
-    const QString n = m_db.name();
-    for (const QString& sql :
-         {u"DROP USER IF EXISTS 'semgatilho'@'127.0.0.1'"_s,
-          u"CREATE USER 'semgatilho'@'127.0.0.1' IDENTIFIED BY 'x1'"_s,
-          u"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER ON `%1`.* TO 'semgatilho'@'127.0.0.1'"_s,
-          u"DROP TRIGGER `%1`.auditoriacaixa_sem_alteracao"_s, u"DROP TRIGGER `%1`.auditoriacaixa_sem_exclusao"_s,
-          u"DROP TABLE `%1`.auditoriacaixa"_s})
-        QCOMPARE(m_db.exec(sql.arg(n)), QString());
+    QCOMPARE(m_db.exec(u"DROP USER IF EXISTS '%1'@'127.0.0.1'"_s.arg(user)), QString());
+    QCOMPARE(m_db.exec(u"CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'"_s.arg(user, password)), QString());
+    const ConnectionSettings admin = m_db.settings();
+    QProcess client;
+    client.setStandardInputFile(QStringLiteral(CAIXA_SOURCE_DIR "/db/contas.sql"));
+    client.start(u"mariadb"_s, {u"--no-defaults"_s, u"-h"_s, admin.SERVIDOR, u"-P"_s, QString::number(admin.PORTA),
+                                u"-u"_s, admin.USUARIO, u"-p"_s + admin.SENHA, admin.BANCO,
+                                u"--init-command=SET @usuario='%1', @maquina='127.0.0.1'"_s.arg(user)});
+    QVERIFY(client.waitForFinished(30000));
+    QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
+}
+
+void TestAuditTrail::shouldRefuseTheStoreAccountEveryWayToRewriteTheTrail_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("drop a trigger") << u"DROP TRIGGER auditoriacaixa_sem_exclusao"_s;
+    QTest::newRow("make a trigger")
+        << u"CREATE TRIGGER outra BEFORE INSERT ON auditoriacaixa FOR EACH ROW SET @x = 1"_s;
+    QTest::newRow("truncate") << u"TRUNCATE TABLE auditoriacaixa"_s;
+    QTest::newRow("update") << u"UPDATE auditoriacaixa SET motivo = 'outro'"_s;
+    QTest::newRow("delete") << u"DELETE FROM auditoriacaixa"_s;
+    QTest::newRow("alter") << u"ALTER TABLE auditoriacaixa ADD COLUMN x INT"_s;
+    QTest::newRow("drop the table") << u"DROP TABLE auditoriacaixa"_s;
+    QTest::newRow("rename the table") << u"RENAME TABLE auditoriacaixa TO velha"_s;
+    QTest::newRow("replace the check")
+        << u"CREATE OR REPLACE FUNCTION auditoriacaixa_protegida() RETURNS INT RETURN 2"_s;
+}
+
+void TestAuditTrail::shouldRefuseTheStoreAccountEveryWayToRewriteTheTrail()
+{
+    QFETCH(QString, sql);
+    // given the store account with the rights README gives it, and a row it wrote itself
+    createStoreAccount(u"caixaloja"_s, u"c4ixa"_s);
     ConnectionSettings store = m_db.settings();
-    store.USUARIO = u"semgatilho"_s;
-    store.SENHA = u"x1"_s;
-    DbConnection db(u"semgatilho"_s, 30);
+    store.USUARIO = u"caixaloja"_s;
+    store.SENHA = u"c4ixa"_s;
+    DbConnection db(u"caixaloja"_s, 30);
     db.configure(store);
     db.open();
-    const QString message = AuditTrail::ensure(db);
-    QVERIFY2(message.contains(u"privilégio TRIGGER"_s), qPrintable(message));
-    QVERIFY(message.contains(u"log_bin_trust_function_creators"_s));
-    // The trail is there and works; the triggers come with an account that may make them.
+    QCOMPARE(AuditTrail::check(db), QString());
     QCOMPARE(AuditTrail::record(db, m_actor, entry(audit::Sangria, u"1"_s)), qint64(1));
+
+    // when it tries to take the trail's protection away or rewrite it
+    QVERIFY_THROWS_EXCEPTION(DbError, db.exec(u"tentativa"_s, sql));
+
+    // then the server refused: the row and both triggers are there, and the chain holds
+    QCOMPARE(AuditTrail::rows(*m_conn, {}).size(), 1);
+    QCOMPARE(AuditTrail::rows(*m_conn, {}).first().reason, u"valor digitado errado"_s);
+    QCOMPARE(AuditTrail::check(*m_conn), QString());
     QVERIFY(AuditTrail::verify(db).ok);
     db.close();
-    QCOMPARE(AuditTrail::ensure(*m_conn), QString());
-    QCOMPARE(m_db.exec(u"DROP USER 'semgatilho'@'127.0.0.1'"_s), QString());
+    QCOMPARE(m_db.exec(u"DROP USER 'caixaloja'@'127.0.0.1'"_s), QString());
+}
+
+void TestAuditTrail::shouldNameWhatWasRewrittenForgedOrCutBeforeTheLastWitness_data()
+{
+    QTest::addColumn<QString>("tamper");
+    QTest::addColumn<qint64>("named");
+    QTest::newRow("row 3 rewritten, every hash after it recomputed") << u"rewrite"_s << qint64(3);
+    QTest::newRow("a row forged as row 4, the rest moved up") << u"forge"_s << qint64(4);
+    QTest::newRow("rows 5 and 6 cut from the end") << u"cut"_s << qint64(5);
+}
+
+void TestAuditTrail::shouldNameWhatWasRewrittenForgedOrCutBeforeTheLastWitness()
+{
+    QFETCH(QString, tamper);
+    QFETCH(qint64, named);
+    // given six rows, witnessed at the fourth and at the sixth in the head office's database
+    QCOMPARE(m_office.recreate(), QString());
+    DbConnection office(u"matriz"_s, 30);
+    office.configure(m_office.settings());
+    office.open();
+    const TrailWitnesses::Store store{u"12345678000199"_s, m_db.name()};
+    for (int i = 1; i <= 6; ++i) {
+        AuditTrail::record(*m_conn, m_actor, entry(audit::Sangria, QString::number(i)));
+        if (i == 4 || i == 6)
+            TrailWitnesses::witness(office, *m_conn, store, m_actor);
+    }
+    QVERIFY(AuditTrail::verify(*m_conn, TrailWitnesses::of(office, store)).ok);
+
+    // when someone with the administrator's account takes the triggers away and rewrites the
+    // trail, recomputing the chain so that it holds by itself
+    const QString n = m_db.name();
+    for (const QString& t : {u"auditoriacaixa_sem_alteracao"_s, u"auditoriacaixa_sem_exclusao"_s})
+        QCOMPARE(m_db.exec(u"DROP TRIGGER `%1`.`%2`"_s.arg(n, t)), QString());
+    QList<AuditRow> rows = AuditTrail::rows(*m_conn, {});
+    if (tamper == u"rewrite"_s) {
+        rows[2].after = u"{\"valor\":26}"_s;
+    } else if (tamper == u"forge"_s) {
+        AuditRow forged = rows.at(3);
+        forged.action = audit::CorrecaoFechamento;
+        forged.approver = u"SUPERVISORA"_s;
+        rows.insert(3, forged);
+    } else {
+        rows.resize(4);
+    }
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.auditoriacaixa"_s.arg(n)), QString());
+    QString prev = AuditTrail::GenesisHash;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        AuditRow& r = rows[i];
+        r.id = i + 1;
+        r.prevHash = prev;
+        r.hash = AuditTrail::hashOf(prev, r);
+        prev = r.hash;
+        QSqlQuery q = m_conn->query(u"reescrita"_s, AuditTrail::SqlInsert,
+                                    {{u":id"_s, r.id},
+                                     {u":quando"_s, r.when},
+                                     {u":estacao"_s, r.workstation},
+                                     {u":usuario"_s, r.user},
+                                     {u":acao"_s, r.action},
+                                     {u":tabela"_s, r.table},
+                                     {u":chave"_s, r.key},
+                                     {u":antes"_s, r.before},
+                                     {u":depois"_s, r.after},
+                                     {u":motivo"_s, r.reason},
+                                     {u":aprovador"_s, r.approver},
+                                     {u":hashanterior"_s, r.prevHash},
+                                     {u":hash"_s, r.hash}});
+    }
+    restore();
+    QVERIFY2(AuditTrail::verify(*m_conn).ok, "the chain holds by itself");
+
+    // then the witnesses name the row
+    const AuditVerification v = AuditTrail::verify(*m_conn, TrailWitnesses::of(office, store));
+    QVERIFY(!v.ok);
+    QCOMPARE(v.brokenId, named);
+    QVERIFY2(v.message.contains(u"linha %1"_s.arg(named)), qPrintable(v.message));
+    QVERIFY2(v.message.contains(u"testemunhada"_s), qPrintable(v.message));
+    office.close();
 }
 
 QTEST_GUILESS_MAIN(TestAuditTrail)

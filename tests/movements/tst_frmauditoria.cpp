@@ -342,7 +342,15 @@ void TestFrmAuditoria::shouldFindTheBrokenRowInTheWindowAndTheCommandLine()
     QCOMPARE(v.brokenId, qint64(2));
     QVERIFY(trail.findChild<QLabel*>(u"lblVerificacao"_s)->text().contains(u"linha 2"_s));
     QVERIFY(m_messages.texts().last().contains(u"linha 2"_s));
-    QVERIFY(ensureControlTables(*m_dm)); // the trigger is made again at the next start
+    // Without the trigger the program stores no money and says how to fix it; the program never
+    // makes the trigger itself: the administrator's script does.
+    QVERIFY(ensureControlTables(*m_dm));
+    QVERIFY(m_messages.texts().last().contains(u"auditoria.sql"_s));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError,
+        AberturaCaixa(*m_dm).store({50.0, u"GERENTE"_s, Turno{2, u"TARDE"_s, u"13:00"_s, u"19:00"_s}, u"TARDE"_s}));
+    QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.abrefechacaixa"_s.arg(n)).toInt(), 1);
+    QCOMPARE(m_db.execScript(QStringLiteral(CAIXA_SOURCE_DIR "/db/auditoria.sql")), QString());
     QVERIFY(m_db.exec(u"UPDATE `%1`.auditoriacaixa SET motivo = 'x' WHERE id = 2"_s.arg(n))
                 .contains(u"não aceita alteração"_s));
 }

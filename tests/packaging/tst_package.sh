@@ -53,6 +53,12 @@ cmp -s "$ROOT/etc/caixa/Admin.ini" "$SOURCE/packaging/Admin.ini" || fail "/etc/c
 cmp -s "$ROOT/usr/share/caixa/Admin.ini.exemplo" "$SOURCE/packaging/Admin.ini" \
   || fail "falta /usr/share/caixa/Admin.ini.exemplo"
 dpkg-deb -I "$DEB" conffiles 2>/dev/null | grep -qx '/etc/caixa/Admin.ini' || fail "Admin.ini não é conffile"
+# it holds passwords: 0640 in the package, and the postinst gives it to the group caixa
+dpkg-deb -c "$DEB" | grep -E ' \./etc/caixa/Admin\.ini$' | grep -q '^-rw-r----- ' \
+  || fail "/etc/caixa/Admin.ini não é 0640: $(dpkg-deb -c "$DEB" | grep Admin.ini)"
+postinst=$(dpkg-deb -I "$DEB" postinst 2>/dev/null || true)
+printf '%s\n' "$postinst" | grep -q 'addgroup --system caixa' || fail "o postinst não cria o grupo caixa"
+printf '%s\n' "$postinst" | grep -q 'chmod 0640' || fail "o postinst não fecha o Admin.ini"
 # every key the programs read is in the example, with its meaning on the lines above
 keys=$(grep -oE '(local|geral|section), u"[A-Za-z0-9]+"' "$SOURCE/src/base/adminsettings.cpp" \
   | sed 's/.*u"\(.*\)"/\1/' | sort -u)
@@ -64,6 +70,10 @@ done
 # the schema of a new store and the indexes of an existing one
 cmp -s "$ROOT/usr/share/caixa/schema.sql" "$SOURCE/db/schema.sql" || fail "falta /usr/share/caixa/schema.sql"
 cmp -s "$ROOT/usr/share/caixa/indexes.sql" "$SOURCE/db/indexes.sql" || fail "falta /usr/share/caixa/indexes.sql"
+# the administrator's scripts: the audit trail and the store account's rights
+for script in auditoria.sql contas.sql; do
+  cmp -s "$ROOT/usr/share/caixa/$script" "$SOURCE/db/$script" || fail "falta /usr/share/caixa/$script"
+done
 
 # the desktop entry and its icon
 desktop=$ROOT/usr/share/applications/caixa.desktop

@@ -127,6 +127,7 @@ void TestReplica::initTestCase()
              QString());
     QCOMPARE(p.exec(u"USE `%1`"_s.arg(kDatabase)), QString());
     QCOMPARE(p.execScript(QStringLiteral(CAIXA_SOURCE_DIR "/db/schema.sql")), QString());
+    QCOMPARE(p.execScript(QStringLiteral(CAIXA_SOURCE_DIR "/db/auditoria.sql")), QString());
     // The day's fixture first: it numbers its rows and brings the store, branch and shifts.
     for (const QString& fixture : {u"dia_fixture.sql"_s, u"periodo-tipos.sql"_s, u"fluxo.sql"_s, u"caixa-anual.sql"_s})
         QCOMPARE(p.execScript(path(fixture)), QString());

@@ -118,7 +118,10 @@ QString TestDatabase::recreate()
         return e;
     if (QString e = exec(u"USE `%1`"_s.arg(m_name)); !e.isEmpty())
         return e;
-    return execScript(QStringLiteral(CAIXA_SOURCE_DIR "/db/schema.sql"));
+    if (QString e = execScript(QStringLiteral(CAIXA_SOURCE_DIR "/db/schema.sql")); !e.isEmpty())
+        return e;
+    // The audit trail, as the store's administrator makes it.
+    return execScript(QStringLiteral(CAIXA_SOURCE_DIR "/db/auditoria.sql"));
 }
 
 ConnectionSettings TestDatabase::settings() const

@@ -9,12 +9,15 @@
 #include "base/singleinstance.h"
 #include "base/tdm.h"
 #include "control/controltables.h"
+#include "control/login.h"
 #include "reports/cashcount.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
@@ -45,6 +48,26 @@ bool useBrazilianPortuguese(QCoreApplication& app, const QString& folder)
     return loaded;
 }
 
+bool askStartPassword(TDM& dm, const std::function<std::optional<QString>()>& prompt)
+{
+    StartLogin login(dm.MyConnection1(), dm.LoggedUser(), dm.auditActor().workstation);
+    for (;;) {
+        const std::optional<QString> password = prompt();
+        if (!password)
+            return false;
+        StartLogin::Result r;
+        try {
+            r = login.attempt(*password);
+        } catch (const DbError& e) {
+            dm.messages().error(e.message());
+            return false;
+        }
+        if (r.ok)
+            return true;
+        dm.messages().warning(r.message);
+    }
+}
+
 int runCaixa(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -67,6 +90,15 @@ int runCaixa(int argc, char** argv)
     // The suite starts the program with the user's name as argument 2.
     const QStringList args = QApplication::arguments();
     dm.setLoggedUser(args.size() > 2 ? args.at(2) : QString());
+    if (isOn(dm.settings().SENHANAENTRADA) && !dm.LoggedUser().isEmpty() &&
+        !askStartPassword(dm, [&dm]() -> std::optional<QString> {
+            bool ok = false;
+            const QString typed =
+                QInputDialog::getText(nullptr, u"Entrada no Caixa"_s, u"Senha do usuário %1:"_s.arg(dm.LoggedUser()),
+                                      QLineEdit::Password, QString(), &ok);
+            return ok ? std::optional<QString>(typed) : std::nullopt;
+        }))
+        return 0;
 
     TFrmfechacaixa01 window(dm);
     if (!window.FormCreate())

@@ -1,5 +1,7 @@
 #include "tfrmauditoria.h"
 
+#include "control/witness.h"
+
 #include "base/clock.h"
 #include "base/dbconnection.h"
 #include "base/messagesink.h"
@@ -219,7 +221,7 @@ AuditVerification TFrmAuditoria::verify()
 {
     AuditVerification v;
     try {
-        v = AuditTrail::verify(m_dm.MyConnection1());
+        v = TrailWitnesses::verify(m_dm).verification;
     } catch (const DbError& e) {
         m_dm.messages().error(e.message());
         v.ok = false;

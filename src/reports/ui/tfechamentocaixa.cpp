@@ -1,5 +1,7 @@
 #include "tfechamentocaixa.h"
 
+#include "reports/cashclosing.h"
+
 #include "ui_tfechamentocaixa.h"
 
 #include "base/brformat.h"
@@ -109,10 +111,12 @@ void TFechamentoCaixa::SpeedButton1Click()
             closed = m_closing->closeSession(*m_session, report.totals, count ? &*count : nullptr);
         }))
         return;
-    if (!closed)
+    if (!closed) {
         m_dm.messages().warning(PendingClosing::alreadyClosedMessage());
-    else
+    } else {
+        CashClosing::witnessTrail(m_dm);
         Q_EMIT done(PendingClosing::doneText(*m_session, m_dm.clock().time()));
+    }
     guard([&] { m_closing->emptyWorkTable(); });
     accept();
 }
