@@ -3,8 +3,12 @@
 #include "control/witness.h"
 
 #include "support/testdatabase.h"
+#include "support/toolrun.h"
 
+#include <QDate>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -418,6 +422,29 @@ void TestAuditTrail::shouldNameWhatWasRewrittenForgedOrCutBeforeTheLastWitness()
     QVERIFY2(v.message.contains(u"linha %1"_s.arg(named)), qPrintable(v.message));
     QVERIFY2(v.message.contains(u"testemunhada"_s), qPrintable(v.message));
     office.close();
+
+    // and so does the command line, with the head office in [EMAIL]
+    const auto section = [](const ConnectionSettings& c) {
+        return u"SERVIDOR=%1\nPORTA=%2\nBANCO=%3\nUSUARIO=%4\nSENHA=%5\n"_s.arg(c.SERVIDOR)
+            .arg(c.PORTA)
+            .arg(c.BANCO, c.USUARIO, c.SENHA);
+    };
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(u"Admin.ini"_s);
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write((u"[LOCAL]\n"_s + section(m_db.settings()) + u"[LOJA]\n"_s + section(m_db.settings()) + u"[EMAIL]\n"_s +
+             section(m_office.settings()) + u"[GERAL]\nENVIAEMAIL=N\n"_s)
+                .toUtf8());
+    f.close();
+    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.configuracao (Nome, Cnpj) VALUES ('LOJA', '12345678000199')"_s.arg(n)),
+             QString());
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const ToolRun run = runTool(QStringLiteral(CAIXA_RELATORIO),
+                                {u"auditoria"_s, u"--de"_s, today, u"--ate"_s, today, u"--verificar"_s}, ini);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"linha %1"_s.arg(named)), qPrintable(run.err));
+    QCOMPARE(m_db.exec(u"DELETE FROM `%1`.configuracao"_s.arg(n)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestAuditTrail)
