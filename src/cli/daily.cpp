@@ -72,6 +72,7 @@ int diario(Context& c)
     ReportPrinter printer;
     printer.setMessageSink(&c.messages);
     DailyResultsReport report(*c.dm, printer, c.dm->reportsConnection());
+    report.setStampsSession(false);
     const QString turno = c.options.value(u"turno"_s);
     // Asking the tool for the summarized report is the answer to its question.
     c.messages.answer = true;

@@ -6,8 +6,8 @@
 #include "base/tdm.h"
 
 #include <QFile>
-
 #include <QSqlQuery>
+
 #include <limits>
 
 using namespace Qt::StringLiterals;

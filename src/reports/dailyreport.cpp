@@ -71,7 +71,8 @@ void DailyResultsReport::whole(DailyReportResult& result, const QDate& day, cons
         [&] {
             result = {};
             // Taken before the report's reads: a row changed meanwhile makes the closing refuse.
-            result.stamp = SessionOwner::stampOfOpen(m_db, m_dm.settings().NumCaixa, shift.controle, day);
+            if (m_stampsSession)
+                result.stamp = SessionOwner::stampOfOpen(m_db, m_dm.settings().NumCaixa, shift.controle, day);
             // What was read beside it belongs to this run only.
             struct Drop {
                 DailyResultsReport& report;

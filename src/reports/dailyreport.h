@@ -113,6 +113,10 @@ public:
     DailyResultsReport(TDM& dm, ReportPrinter& printer, DbConnection& reads);
     ~DailyResultsReport();
 
+    // Whether the report stamps the session a closing would close (the results window's
+    // reports do; the command line never closes, and reads no stamp).
+    void setStampsSession(bool stamps) { m_stampsSession = stamps; }
+
     // Advances with each cash row read.
     void setProgress(std::function<void(int)> progress) { m_progress = std::move(progress); }
     // Shows the main window's summary controls set to the report's day after printing.
@@ -259,4 +263,5 @@ private:
     std::function<void(const QDate&, bool)> m_onPrinted;
     struct Ahead;
     std::unique_ptr<Ahead> m_ahead;
+    bool m_stampsSession = true;
 };

@@ -20,7 +20,6 @@
 #include "../movements/movementfixture.h"
 #include "support/fakes.h"
 #include "support/testdatamodule.h"
-#include "support/testsmtp.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -82,7 +81,6 @@ private:
 void TestCashTrust::initTestCase()
 {
     REQUIRE_TEST_DB();
-    REQUIRE_TEST_SMTP();
     QVERIFY(m_dir.isValid());
     QCOMPARE(fixture::seed(m_db), QString());
     // CAIXA1 (employee 5) logs in as CX; a shift that crosses midnight.
@@ -294,18 +292,16 @@ void TestCashTrust::shouldRefuseToCloseWhenTheSessionChangedAfterPrinting()
 void TestCashTrust::shouldStoreAndMailNothingWhenAnotherWorkstationClosedDuringTheCount()
 {
     // given two workstations of register 001 with the report printed, counts asked, mail on
-    const QString address = fixture::uniqueAddress(u"duplo"_s);
-    const QByteArray mail = "ENVIAEMAIL=S\nCONFERENCIACAIXA=S\nEMAIL1=" + address.toUtf8() + "\n";
-    auto first = makeDm(u"001"_s, testsmtp::geralSettings() + mail);
-    auto second = makeDm(u"001"_s, testsmtp::geralSettings() + mail);
+    const QByteArray mail = "ENVIAEMAIL=S\nCONFERENCIACAIXA=S\nEMAIL1=dono@loja.example\n";
+    auto first = makeDm(u"001"_s, mail);
+    auto second = makeDm(u"001"_s, mail);
     QVERIFY(first && second);
     open(*first, QTime(7, 30), 200, u"GERENTE"_s);
     at(QTime(12, 0));
     const PrintedReport printedFirst = print(*first);
     const PrintedReport printedSecond = print(*second);
-    const auto send = [](const MailAccount& account, const MailMessage& message) {
-        CurlMailTransport().send(account, message);
-    };
+    QList<MailMessage> sent;
+    const auto send = [&sent](const MailAccount&, const MailMessage& message) { sent << message; };
     ReportPrinter printer;
     DailyResultsReport reportFirst(*first, printer);
     DailyResultsReport reportSecond(*second, printer);
@@ -332,37 +328,29 @@ void TestCashTrust::shouldStoreAndMailNothingWhenAnotherWorkstationClosedDuringT
     QCOMPARE(count(u"conferenciacaixa"_s), 6);
     QCOMPARE(value(u"SELECT DISTINCT contado FROM `%1`.conferenciacaixa WHERE especie = 'Dinheiro'"_s).toDouble(),
              200.0);
-    QVERIFY(!fixture::mailTo(address).isEmpty());
-    QTest::qWait(500);
-    int mails = 0;
-    for (const QJsonObject& o : testsmtp::all())
-        mails += o.value(u"rcpt_tos"_s).toArray().contains(address) ? 1 : 0;
-    QCOMPARE(mails, 1);
+    QCOMPARE(sent.size(), 1); // the first workstation's
+    QVERIFY(sent.first().body.join(QString()).contains(u"200,00"_s));
 }
 
 void TestCashTrust::shouldWitnessTheTrailsHeadInTheMailAndTheHeadOffice()
 {
     // given a session closed with the mail on
-    const QString address = fixture::uniqueAddress(u"testemunha"_s);
-    auto dm = makeDm(u"001"_s, testsmtp::geralSettings() + "ENVIAEMAIL=S\nEMAIL1=" + address.toUtf8() + "\n");
+    auto dm = makeDm(u"001"_s, "ENVIAEMAIL=S\nEMAIL1=dono@loja.example\n");
     QVERIFY(dm);
     open(*dm, QTime(7, 30), 200, u"GERENTE"_s);
     at(QTime(12, 0));
     const PrintedReport printed = print(*dm);
     ReportPrinter printer;
     DailyResultsReport report(*dm, printer);
-    const auto send = [](const MailAccount& account, const MailMessage& message) {
-        CurlMailTransport().send(account, message);
-    };
+    QList<MailMessage> sent;
+    const auto send = [&sent](const MailAccount&, const MailMessage& message) { sent << message; };
     QVERIFY(CashClosing(*dm, report).run(D0, u"MANHA"_s, printed, send).sessionClosed);
 
     // then the trail's head (the closing's own row) is in the mail and in the head office
     const TrailWitness head = AuditTrail::head(dm->MyConnection1(), std::numeric_limits<qint64>::max());
     QCOMPARE(AuditTrail::rows(dm->MyConnection1(), {}).last().action, audit::Fechamento);
-    const QJsonObject mail = fixture::mailTo(address);
-    QVERIFY(!mail.isEmpty());
-    QVERIFY2(mail.value(u"html"_s).toString().contains(TrailWitnesses::mailLine(head)),
-             qPrintable(mail.value(u"html"_s).toString().right(400)));
+    QCOMPARE(sent.size(), 1);
+    QVERIFY2(sent.first().body.contains(TrailWitnesses::mailLine(head)), qPrintable(sent.first().body.join(u'\n')));
     const QList<TrailWitness> witnesses = TrailWitnesses::of(dm->MyEmailLoja(), TrailWitnesses::storeOf(*dm));
     QCOMPARE(witnesses.size(), 1);
     QCOMPARE(witnesses.first().id, head.id);

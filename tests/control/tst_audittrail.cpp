@@ -8,9 +8,9 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
