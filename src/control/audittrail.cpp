@@ -177,23 +177,28 @@ qint64 AuditTrail::record(DbConnection& db, const AuditActor& actor, const Audit
         r.reason = entry.reason.left(MaxReason);
         r.approver = entry.approver.left(100);
         r.hash = hashOf(r.prevHash, r);
-        db.query(u"auditoriacaixa (inclusão)"_s, SqlInsert,
-                 {{u":id"_s, r.id},
-                  {u":quando"_s, r.when},
-                  {u":estacao"_s, r.workstation},
-                  {u":usuario"_s, r.user},
-                  {u":acao"_s, r.action},
-                  {u":tabela"_s, r.table},
-                  {u":chave"_s, r.key},
-                  {u":antes"_s, r.before},
-                  {u":depois"_s, r.after},
-                  {u":motivo"_s, r.reason},
-                  {u":aprovador"_s, r.approver},
-                  {u":hashanterior"_s, r.prevHash},
-                  {u":hash"_s, r.hash}});
+        insert(db, r);
         id = r.id;
     });
     return id;
+}
+
+void AuditTrail::insert(DbConnection& db, const AuditRow& r)
+{
+    db.query(u"auditoriacaixa (inclusão)"_s, SqlInsert,
+             {{u":id"_s, r.id},
+              {u":quando"_s, r.when},
+              {u":estacao"_s, r.workstation},
+              {u":usuario"_s, r.user},
+              {u":acao"_s, r.action},
+              {u":tabela"_s, r.table},
+              {u":chave"_s, r.key},
+              {u":antes"_s, r.before},
+              {u":depois"_s, r.after},
+              {u":motivo"_s, r.reason},
+              {u":aprovador"_s, r.approver},
+              {u":hashanterior"_s, r.prevHash},
+              {u":hash"_s, r.hash}});
 }
 
 QList<AuditRow> AuditTrail::rows(DbConnection& db, const AuditFilter& f)

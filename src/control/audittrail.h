@@ -129,6 +129,9 @@ public:
     // Writers queue on the lock row, so the chain stays one line with many workstations.
     static qint64 record(DbConnection& db, const AuditActor& actor, const AuditEntry& entry);
 
+    // Writes a row as it is, hashes included (record() makes them).
+    static void insert(DbConnection& db, const AuditRow& row);
+
     // Hash of a row: SHA-256 (hex) over the previous hash and the row's own content.
     static QString hashOf(const QString& prevHash, const AuditRow& row);
 

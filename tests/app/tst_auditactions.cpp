@@ -140,13 +140,13 @@ void TestAuditActions::shouldRecordEachAction_data()
         in.tipo = u"CREDITO"_s;
         in.hora = u"10:00:00"_s;
         CashBook book(dm.MyConnection1());
-        book.setPolicy({dm.auditActor(), true, u"GERENCIAL"_s});
+        book.setPolicy({dm.auditActor(), true, u"GERENCIAL"_s, dm.settings().NumCaixa});
         QVERIFY(book.store(in, CashBookRow()));
     }) << audit::LivroInclusao << u"caixa"_s
                                          << QString() << u"Descricao"_s;
     QTest::newRow("cash book change") << Action([](TDM& dm) {
         CashBook book(dm.MyConnection1());
-        book.setPolicy({dm.auditActor(), true, u"GERENCIAL"_s});
+        book.setPolicy({dm.auditActor(), true, u"GERENCIAL"_s, dm.settings().NumCaixa});
         const CashBookRow base = *book.find(500);
         CashBookInput in;
         in.descricao = u"VENDA CORRIGIDA"_s;
@@ -161,7 +161,7 @@ void TestAuditActions::shouldRecordEachAction_data()
                                       << u"500"_s << u"Descricao"_s;
     QTest::newRow("cash book deletion") << Action([](TDM& dm) {
         CashBook book(dm.MyConnection1());
-        book.setPolicy({dm.auditActor(), true, u"GERENCIAL"_s});
+        book.setPolicy({dm.auditActor(), true, u"GERENCIAL"_s, dm.settings().NumCaixa});
         QVERIFY(book.remove(500));
     }) << audit::LivroExclusao << u"caixa"_s
                                         << u"500"_s << QString();

@@ -397,20 +397,7 @@ void TestAuditTrail::shouldNameWhatWasRewrittenForgedOrCutBeforeTheLastWitness()
         r.prevHash = prev;
         r.hash = AuditTrail::hashOf(prev, r);
         prev = r.hash;
-        QSqlQuery q = m_conn->query(u"reescrita"_s, AuditTrail::SqlInsert,
-                                    {{u":id"_s, r.id},
-                                     {u":quando"_s, r.when},
-                                     {u":estacao"_s, r.workstation},
-                                     {u":usuario"_s, r.user},
-                                     {u":acao"_s, r.action},
-                                     {u":tabela"_s, r.table},
-                                     {u":chave"_s, r.key},
-                                     {u":antes"_s, r.before},
-                                     {u":depois"_s, r.after},
-                                     {u":motivo"_s, r.reason},
-                                     {u":aprovador"_s, r.approver},
-                                     {u":hashanterior"_s, r.prevHash},
-                                     {u":hash"_s, r.hash}});
+        AuditTrail::insert(*m_conn, r);
     }
     restore();
     QVERIFY2(AuditTrail::verify(*m_conn).ok, "the chain holds by itself");

@@ -76,7 +76,8 @@ std::unique_ptr<TDM> TestCashControl::makeDm(const QByteArray& geral)
 CashBook TestCashControl::book(TDM& dm)
 {
     CashBook b(dm.MyConnection1());
-    b.setPolicy({dm.auditActor(), isOn(dm.settings().CORRECAOAPROVADA), dm.settings().PERMISSAOCAIXA01});
+    b.setPolicy({dm.auditActor(), isOn(dm.settings().CORRECAOAPROVADA), dm.settings().PERMISSAOCAIXA01,
+                 dm.settings().NumCaixa});
     return b;
 }
 
