@@ -1,5 +1,6 @@
 #include "audittrail.h"
 
+#include "base/csv.h"
 #include "base/dbconnection.h"
 
 #include <QCryptographicHash>
@@ -96,13 +97,6 @@ AuditRow rowFrom(const QSqlQuery& q)
 QByteArray content(const AuditRow& r)
 {
     return r.fields().join(QChar(0x1f)).toUtf8();
-}
-
-QString csvField(const QString& s)
-{
-    QString t = s;
-    t.replace(u'"', u"\"\""_s);
-    return u'"' + t + u'"';
 }
 
 } // namespace
@@ -394,7 +388,7 @@ QString AuditTrail::csv(const QList<AuditRow>& rows)
         const QStringList f = r.fields() + QStringList{r.prevHash, r.hash};
         QStringList quoted;
         for (const QString& s : f)
-            quoted << csvField(s);
+            quoted << ::csv::field(s, true);
         out += quoted.join(u';') + u"\r\n"_s;
     }
     return out;

@@ -1,5 +1,7 @@
 #include "annualtable.h"
 
+#include "base/csv.h"
+
 #include "base/brformat.h"
 #include "base/tdm.h"
 
@@ -31,18 +33,6 @@ QString qIndiv()
            "from resumoanualcaixa\n"
            "group by descricao\n"
            "Order by descricao"_s;
-}
-
-// A text a spreadsheet would run as a formula (=, +, -, @ first) gets a leading apostrophe, the
-// spreadsheet's own mark for "this is text".
-QString csvField(const QString& value)
-{
-    static const QString formulaStarts = u"=+-@"_s;
-    const QString text = !value.isEmpty() && formulaStarts.contains(value.front()) ? u'\'' + value : value;
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r') &&
-        text.trimmed() == text)
-        return text;
-    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
 }
 
 // A spreadsheet reads "1234,56" as a number under the Brazilian locale; grouping dots would
@@ -127,16 +117,16 @@ QString AnnualTable::toCsv(const AnnualTableData& data)
     const QString eol = u"\r\n"_s;
     QStringList header;
     for (const QString& h : headings())
-        header << csvField(h);
+        header << csv::field(h);
     QString out = header.join(u';') + eol;
     for (const AnnualLine& line : data.lines) {
-        QStringList fields{csvField(line.descricao)};
+        QStringList fields{csv::field(line.descricao)};
         for (double v : line.months)
             fields << csvNumber(v);
         fields << csvNumber(line.totalgeral);
         out += fields.join(u';') + eol;
     }
-    QStringList sums{csvField(u"Total R$"_s)};
+    QStringList sums{csv::field(u"Total R$"_s)};
     for (double v : data.monthSums)
         sums << csvNumber(v);
     sums << csvNumber(data.totalSum);

@@ -63,6 +63,12 @@ QString CashClosing::closedMeanwhileMessage(const CashSession& s)
                                               br::date(s.closed), br::time(s.closedAt));
 }
 
+QString CashClosing::cleanupWarning(const QString& error)
+{
+    return u"O caixa foi fechado e o fechamento foi gravado; só a limpeza da tabela de trabalho do relatório "
+           "falhou, e ela é refeita no próximo relatório:\n\n%1"_s.arg(error);
+}
+
 QString CashClosing::changedRowsMessage()
 {
     return u"Lançamentos deste caixa foram incluídos, alterados ou excluídos depois da impressão do relatório. "
@@ -390,7 +396,12 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
 
     if (m_onClosed)
         m_onClosed(day, true);
-    m_report.emptyWorkTable();
+    // The session is stored and the mail is gone: a failure now is only the work table's.
+    try {
+        m_report.emptyWorkTable();
+    } catch (const DbError& e) {
+        messages.warning(cleanupWarning(e.message()));
+    }
     r.outcome = Outcome::Closed;
     r.closeWindow = true;
     return r;

@@ -85,6 +85,8 @@ public:
     // Who closed the session and when, for the workstation that lost a double closing.
     static QString closedMeanwhileMessage(const CashSession& session);
     static QString changedRowsMessage();
+    // A closing that succeeded whose cleanup afterwards failed: a warning, never a failure.
+    static QString cleanupWarning(const QString& error);
     // What a closing writes on its session.
     struct SessionClose {
         int controle = 0;

@@ -1,6 +1,7 @@
 #include "storeregisters.h"
 
 #include "base/brformat.h"
+#include "base/csv.h"
 #include "base/tdm.h"
 
 #include <QMap>
@@ -30,23 +31,28 @@ const int kDifferenceWidths[] = {-24, -7, 8, 11, 11, 11, 12};
 QString fit(const QString& text, int width)
 {
     const int w = std::abs(width);
-    const QString t = text.left(w);
-    return width < 0 ? t.leftJustified(w) : t.rightJustified(w);
+    return width < 0 ? text.leftJustified(w) : text.rightJustified(w);
 }
 
-template <size_t N> QString textRow(const QStringList& cells, const int (&widths)[N])
+// Each column as wide as its widest cell, and at least its usual width: no amount is ever cut.
+template <size_t N> QList<int> widthsFor(const int (&base)[N], const QList<QStringList>& rows)
+{
+    QList<int> widths;
+    for (size_t i = 0; i < N; ++i) {
+        qsizetype widest = std::abs(base[i]);
+        for (const QStringList& r : rows)
+            widest = std::max(widest, r.value(qsizetype(i)).size());
+        widths << int(base[i] < 0 ? -widest : widest);
+    }
+    return widths;
+}
+
+QString textRow(const QStringList& cells, const QList<int>& widths)
 {
     QStringList out;
-    for (size_t i = 0; i < N; ++i)
-        out << fit(cells.value(qsizetype(i)), widths[i]);
+    for (qsizetype i = 0; i < widths.size(); ++i)
+        out << fit(cells.value(i), widths.at(i));
     return out.join(u' ').trimmed();
-}
-
-QString csvCell(const QString& text)
-{
-    if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n'))
-        return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
-    return text;
 }
 
 QString csvOf(const QStringList& headers, const QList<QStringList>& rows)
@@ -55,7 +61,7 @@ QString csvOf(const QStringList& headers, const QList<QStringList>& rows)
     const auto line = [](const QStringList& cells) {
         QStringList out;
         for (const QString& c : cells)
-            out << csvCell(c);
+            out << csv::field(c);
         return out.join(u';');
     };
     lines << line(headers);
@@ -176,10 +182,7 @@ QStringList StoreRegisters::totals(const QList<RegisterRow>& rows)
 
 QStringList StoreRegisters::textLines(const QList<RegisterRow>& rows, const QDate& day)
 {
-    QStringList lines;
-    lines << u"CAIXAS DA LOJA - %1"_s.arg(br::date(day));
-    const QString head = textRow(headers(), kRegisterWidths);
-    lines << head << QString(head.size(), u'-');
+    QList<QStringList> body;
     bool shared = false;
     for (const RegisterRow& r : rows) {
         QStringList c = cells(r);
@@ -187,11 +190,19 @@ QStringList StoreRegisters::textLines(const QList<RegisterRow>& rows, const QDat
             c[0] += u'*';
             shared = true;
         }
-        lines << textRow(c, kRegisterWidths);
+        body << c;
     }
+    const QStringList foot = totals(rows);
+    const QList<int> widths = widthsFor(kRegisterWidths, body + QList<QStringList>{headers(), foot});
+    QStringList lines;
+    lines << u"CAIXAS DA LOJA - %1"_s.arg(br::date(day));
+    const QString head = textRow(headers(), widths);
+    lines << head << QString(head.size(), u'-');
+    for (const QStringList& c : std::as_const(body))
+        lines << textRow(c, widths);
     if (shared)
         lines << sharedRowsNote();
-    lines << QString(head.size(), u'-') << textRow(totals(rows), kRegisterWidths);
+    lines << QString(head.size(), u'-') << textRow(foot, widths);
     return lines;
 }
 
@@ -255,12 +266,16 @@ QStringList CountDifferences::cells(const DifferenceRow& r)
 
 QStringList CountDifferences::textLines(const QList<DifferenceRow>& rows, const QDate& from, const QDate& to)
 {
+    QList<QStringList> body;
+    for (const DifferenceRow& r : rows)
+        body << cells(r);
+    const QList<int> widths = widthsFor(kDifferenceWidths, body + QList<QStringList>{headers()});
     QStringList lines;
     lines << u"DIFERENÇAS DE CAIXA - %1 a %2"_s.arg(br::date(from), br::date(to));
-    const QString head = textRow(headers(), kDifferenceWidths);
+    const QString head = textRow(headers(), widths);
     lines << head << QString(head.size(), u'-');
-    for (const DifferenceRow& r : rows)
-        lines << textRow(cells(r), kDifferenceWidths);
+    for (const QStringList& c : std::as_const(body))
+        lines << textRow(c, widths);
     return lines;
 }
 

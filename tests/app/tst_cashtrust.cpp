@@ -55,6 +55,7 @@ private Q_SLOTS:
     void shouldMoveTheLinkedRowsWithTheirWithdrawal();
     void shouldRecordThePurgeAndThePixMarkingAndKeepTheDifferences();
     void shouldAskTheLoggedUsersPasswordAtStart();
+    void shouldCallAClosingDoneWhenOnlyItsCleanupFails();
 
 private:
     std::unique_ptr<TDM> makeDm(const QString& numCaixa = u"001"_s, const QByteArray& geral = {});
@@ -636,6 +637,35 @@ void TestCashTrust::shouldAskTheLoggedUsersPasswordAtStart()
                          "'RECUSADO'"_s.arg(m_db.name()))
                  .toInt(),
              3);
+}
+
+void TestCashTrust::shouldCallAClosingDoneWhenOnlyItsCleanupFails()
+{
+    // given a closing whose connection drops right after the mail went
+    auto dm = makeDm(u"001"_s, "ENVIAEMAIL=S\nEMAIL1=dono@loja.example\n");
+    QVERIFY(dm);
+    open(*dm, QTime(7, 30), 200, u"GERENTE"_s);
+    at(QTime(12, 0));
+    const PrintedReport printed = print(*dm);
+    ReportPrinter printer;
+    DailyResultsReport report(*dm, printer);
+    const qint64 connection = dm->MyConnection1().serverConnectionId();
+    int sent = 0;
+    const auto send = [&](const MailAccount&, const MailMessage&) {
+        ++sent;
+        QCOMPARE(m_db.exec(u"KILL CONNECTION "_s + QString::number(connection)), QString());
+    };
+
+    // when it ends
+    const CashClosing::Result r = CashClosing(*dm, report).run(D0, u"MANHA"_s, printed, send);
+
+    // then it says it closed: the session is stored, the mail went, the cleanup is a warning
+    QCOMPARE(sent, 1);
+    QVERIFY(r.sessionClosed);
+    QCOMPARE(int(r.outcome), int(CashClosing::Outcome::Closed));
+    QVERIFY(!value(u"SELECT DataFechamento FROM `%1`.abrefechacaixa"_s).isNull());
+    QVERIFY2(m_messages.texts().last().startsWith(u"O caixa foi fechado e o fechamento foi gravado"_s),
+             qPrintable(m_messages.texts().join(u'|')));
 }
 
 QTEST_MAIN(TestCashTrust)

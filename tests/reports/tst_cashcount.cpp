@@ -156,6 +156,7 @@ private Q_SLOTS:
     void shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash();
     void shouldPrintExportAndShowTheMovementsOfTheStoreView();
     void shouldListTheDifferencesOverTimeInCsvPdfAndTheCommandLine();
+    void shouldNeverCutAnAmountNorWriteALiveCell();
 
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral = {});
@@ -825,6 +826,42 @@ void TestCashCount::shouldListTheDifferencesOverTimeInCsvPdfAndTheCommandLine()
     const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(out, CountDifferences::textLines(w.rows(), QDate(2026, 3, 1), QDate(2026, 3, 31)));
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.abrefechacaixa WHERE Controle = 13"_s.arg(m_db.name())), QString());
+}
+
+void TestCashCount::shouldNeverCutAnAmountNorWriteALiveCell()
+{
+    // given sessions with the largest amounts and an operator named like a formula
+    RegisterRow big;
+    big.session.numCaixa = u"001"_s;
+    big.session.operador = u"=HYPERLINK(\"http://x\";\"ok\")"_s;
+    big.session.opened = kDay;
+    big.expected.changeFund = 999999999.99;
+    big.expected.cashIn = 999999999.99;
+    big.expected.withdrawals = 999999999.99;
+    const QList<RegisterRow> rows{big, big};
+
+    // then every amount of the text table is whole, the totals too
+    const QStringList lines = StoreRegisters::textLines(rows, kDay);
+    QVERIFY2(lines.at(3).count(u" 999.999.999,99"_s) == 4, qPrintable(lines.at(3))); // change, cash, out, expected
+    QVERIFY2(lines.last().contains(u"1.999.999.999,98"_s), qPrintable(lines.last()));
+    QCOMPARE(lines.at(1).size(), lines.at(2).size()); // the rule as long as the heading
+
+    // and no CSV holds a live formula, while amounts stay numbers
+    const QString registers = StoreRegisters::csv(rows);
+    QVERIFY2(registers.contains(u";\"'=HYPERLINK(\"\"http://x\"\";\"\"ok\"\")\";"_s), qPrintable(registers));
+    QVERIFY(registers.contains(u";999.999.999,99;"_s));
+    DifferenceRow d;
+    d.operador = u"@SOMA(A1)"_s;
+    d.month = u"2026-03"_s;
+    d.shortTotal = -5;
+    QVERIFY2(CountDifferences::csv({d}).contains(u"\r\n'@SOMA(A1);2026-03;0;-5,00;"_s),
+             qPrintable(CountDifferences::csv({d})));
+    AuditRow a;
+    a.reason = u"+1+1"_s;
+    a.key = u"-5,00"_s;
+    const QString trail = AuditTrail::csv({a});
+    QVERIFY2(trail.contains(u"\"'+1+1\""_s), qPrintable(trail));
+    QVERIFY(trail.contains(u"\"-5,00\""_s));
 }
 
 QTEST_MAIN(TestCashCount)

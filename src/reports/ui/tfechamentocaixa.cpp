@@ -117,7 +117,16 @@ void TFechamentoCaixa::SpeedButton1Click()
         CashClosing::witnessTrail(m_dm);
         Q_EMIT done(PendingClosing::doneText(*m_session, m_dm.clock().time()));
     }
-    guard([&] { m_closing->emptyWorkTable(); });
+    if (closed) {
+        // Closed and stored: a failure of the cleanup afterwards is only a warning.
+        try {
+            m_closing->emptyWorkTable();
+        } catch (const DbError& e) {
+            m_dm.messages().warning(CashClosing::cleanupWarning(e.message()));
+        }
+    } else {
+        guard([&] { m_closing->emptyWorkTable(); });
+    }
     accept();
 }
 
