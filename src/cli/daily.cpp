@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "base/wholefile.h"
+
 #include "base/brformat.h"
 #include "base/tdm.h"
 #include "reports/dailyreport.h"
@@ -7,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <QTextStream>
 
@@ -88,10 +89,8 @@ int diario(Context& c)
     if (c.options.has(u"saida"_s)) {
         // This run's bytes, never the shared text file, which another run may have replaced.
         written = c.options.value(u"saida"_s);
-        QSaveFile out(written);
-        if (!out.open(QIODevice::WriteOnly) || out.write(result.text) != result.text.size() || !out.commit()) {
-            c.messages.show(MessageSink::Kind::Error, QString(),
-                            u"Não foi possível gravar %1: %2"_s.arg(written, out.errorString()));
+        if (const QString error = writeWholeFile(written, result.text); !error.isEmpty()) {
+            c.messages.show(MessageSink::Kind::Error, QString(), error);
             return 1;
         }
     }

@@ -1,9 +1,10 @@
 #include "cli.h"
 
+#include "base/wholefile.h"
+
 #include "base/tdm.h"
 #include "reports/storeregisters.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -24,11 +25,8 @@ bool writeCsv(Context& c, const QString& text)
 {
     if (!c.options.has(u"csv"_s))
         return true;
-    QSaveFile f(c.options.value(u"csv"_s));
-    const QByteArray bytes = text.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        c.messages.show(MessageSink::Kind::Error, QString(),
-                        u"Não foi possível gravar %1: %2"_s.arg(c.options.value(u"csv"_s), f.errorString()));
+    if (const QString error = writeWholeFile(c.options.value(u"csv"_s), text.toUtf8()); !error.isEmpty()) {
+        c.messages.show(MessageSink::Kind::Error, QString(), error);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "reportprinter.h"
 
+#include "base/wholefile.h"
+
 #include "reportoutput.h"
 
 #include "base/brformat.h"
@@ -7,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -180,8 +181,7 @@ bool ReportPrinter::GravarTexto(const QString& fileName, const QByteArray& bytes
         return fail(u"Erro #06 - (IMP/IMPF) Relatório não foi aberto..."_s);
     const QString folder = QFileInfo(fileName).absolutePath();
     QDir().mkpath(folder);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeWholeFile(fileName, bytes).isEmpty())
         return fail(u"Erro na abertura do arquivo...\n\nArquivo: "_s + fileName);
     return true;
 }

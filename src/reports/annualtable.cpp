@@ -1,11 +1,12 @@
 #include "annualtable.h"
 
+#include "base/wholefile.h"
+
 #include "base/csv.h"
 
 #include "base/brformat.h"
 #include "base/tdm.h"
 
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QXmlStreamWriter>
 
@@ -44,8 +45,7 @@ QString csvNumber(double v)
 
 QString writeText(const QByteArray& bytes, const QString& fileName)
 {
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (const QString error = writeWholeFile(fileName, bytes); !error.isEmpty())
         return u"Erro na abertura do arquivo...\n\nArquivo: "_s + fileName;
     return {};
 }

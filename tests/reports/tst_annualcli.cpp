@@ -1,6 +1,7 @@
 #include "support/testdatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void shouldComputeTheYearAndWriteTheTable();
     void shouldRefuseBadOptions_data();
     void shouldRefuseBadOptions();
+    void shouldNeverCallAFileOnAFullDiskWritten_data();
+    void shouldNeverCallAFileOnAFullDiskWritten();
 
 private:
     struct Run {
@@ -113,6 +116,24 @@ void TestAnnualCli::shouldRefuseBadOptions()
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.err.trimmed(), message);
     QVERIFY(r.out.isEmpty());
+}
+
+void TestAnnualCli::shouldNeverCallAFileOnAFullDiskWritten_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("the CSV") << u"--csv"_s;
+    QTest::newRow("the PDF") << u"--pdf"_s;
+}
+
+void TestAnnualCli::shouldNeverCallAFileOnAFullDiskWritten()
+{
+    QFETCH(QString, option);
+    if (!QFileInfo::exists(u"/dev/full"_s))
+        QSKIP("sem /dev/full");
+    const Run r = run({u"anual"_s, u"--de"_s, u"2025-01-01"_s, u"--ate"_s, u"2025-12-31"_s, option, u"/dev/full"_s,
+                       u"--ini"_s, m_ini});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(u"/dev/full"_s), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestAnnualCli)

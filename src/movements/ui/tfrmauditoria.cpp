@@ -1,5 +1,7 @@
 #include "tfrmauditoria.h"
 
+#include "base/wholefile.h"
+
 #include "control/witness.h"
 
 #include "base/clock.h"
@@ -243,12 +245,11 @@ AuditVerification TFrmAuditoria::verify()
 
 bool TFrmAuditoria::exportCsv(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_dm.messages().warning(u"Não foi possível gravar o arquivo %1: %2"_s.arg(path, f.errorString()));
+    if (const QString error = writeWholeFile(path, QByteArray("\xEF\xBB\xBF") + AuditTrail::csv(m_rows).toUtf8());
+        !error.isEmpty()) {
+        m_dm.messages().warning(error);
         return false;
     }
-    f.write(QByteArray("\xEF\xBB\xBF") + AuditTrail::csv(m_rows).toUtf8());
     return true;
 }
 

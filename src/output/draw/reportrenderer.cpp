@@ -1,5 +1,8 @@
 #include "reportrenderer.h"
 
+#include "base/wholefile.h"
+
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -113,7 +116,10 @@ QImage ReportRenderer::pageImage(int page, double dotsPerInch) const
 
 bool ReportRenderer::writePdf(const QString& fileName, QString* error) const
 {
-    QPdfWriter writer(fileName);
+    // Drawn in memory, then written whole: a full disk leaves no half PDF.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(600);
     writer.setTitle(m_report.title);
     writer.setCreator(u"Caixa"_s);
@@ -134,7 +140,10 @@ bool ReportRenderer::writePdf(const QString& fileName, QString* error) const
         paintPage(painter, page, QRectF(0, 0, inches.width() * 600, inches.height() * 600));
     }
     painter.end();
-    return true;
+    const QString failed = writeWholeFile(fileName, buffer.data());
+    if (!failed.isEmpty() && error)
+        *error = failed;
+    return failed.isEmpty();
 }
 
 void ReportRenderer::print(QPrinter& printer) const

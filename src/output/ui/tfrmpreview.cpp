@@ -1,5 +1,7 @@
 #include "tfrmpreview.h"
 
+#include "base/wholefile.h"
+
 #include "ui_tfrmpreview.h"
 
 #include "output/draw/reportrenderer.h"
@@ -11,7 +13,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollArea>
 
 using namespace Qt::StringLiterals;
@@ -167,8 +168,7 @@ void TFrmPreview::btnSalvarTextoClick()
     const QString file = askSaveFile(this, u"Salvar como texto"_s, u"relatorio.txt"_s, {u"Texto (*.txt)"_s}).fileName;
     if (file.isEmpty())
         return;
-    QSaveFile out(file);
-    const QByteArray bytes = m_report.toText().toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        QMessageBox::warning(this, u"Atenção"_s, u"Erro na abertura do arquivo...\n\nArquivo: "_s + file);
+    if (const QString error = writeWholeFile(file, m_report.toText().toUtf8()); !error.isEmpty())
+        QMessageBox::warning(this, u"Atenção"_s,
+                             u"Erro na abertura do arquivo...\n\nArquivo: "_s + file + u"\n\n"_s + error);
 }

@@ -1,7 +1,10 @@
 #include "annualtablerenderer.h"
 
+#include "base/wholefile.h"
+
 #include "base/brformat.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -280,7 +283,10 @@ QImage AnnualTableRenderer::pageImage(int page, double dotsPerInch) const
 
 bool AnnualTableRenderer::writePdf(const QString& fileName, QString* error) const
 {
-    QPdfWriter writer(fileName);
+    // Drawn in memory, then written whole: a full disk leaves no half PDF.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(1200);
     writer.setTitle(AnnualTable::ReportTitle);
     writer.setCreator(u"Caixa"_s);
@@ -297,7 +303,10 @@ bool AnnualTableRenderer::writePdf(const QString& fileName, QString* error) cons
         paintPage(painter, page, QRectF(0, 0, writer.width(), writer.height()));
     }
     painter.end();
-    return true;
+    const QString failed = writeWholeFile(fileName, buffer.data());
+    if (!failed.isEmpty() && error)
+        *error = failed;
+    return failed.isEmpty();
 }
 
 void AnnualTableRenderer::print(QPrinter& printer) const

@@ -1,5 +1,7 @@
 #include "tcaixasdaloja.h"
 
+#include "base/wholefile.h"
+
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/messagesink.h"
@@ -13,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -157,10 +158,8 @@ void TCaixasDaLoja::ExportarClick()
             .fileName;
     if (path.isEmpty())
         return;
-    QSaveFile f(path);
-    const QByteArray bytes = StoreRegisters::csv(m_rows).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        m_dm.messages().error(u"Não foi possível gravar %1: %2"_s.arg(path, f.errorString()));
+    if (const QString error = writeWholeFile(path, StoreRegisters::csv(m_rows).toUtf8()); !error.isEmpty())
+        m_dm.messages().error(error);
 }
 
 void TCaixasDaLoja::RecontarClick()

@@ -1,11 +1,14 @@
 #include "tdiferencascaixa.h"
 
+#include "base/wholefile.h"
+
 #include "base/brformat.h"
 #include "base/clock.h"
 #include "base/messagesink.h"
 #include "base/tdm.h"
 #include "output/ui/savedialog.h"
 
+#include <QBuffer>
 #include <QDateEdit>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -15,7 +18,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
@@ -158,10 +160,8 @@ void TDiferencasCaixa::CsvClick()
     const QString path = askSaveFile(this, u"Exportar CSV"_s, u"diferencas-caixa.csv"_s, {u"CSV (*.csv)"_s}).fileName;
     if (path.isEmpty())
         return;
-    QSaveFile f(path);
-    const QByteArray bytes = CountDifferences::csv(m_rows).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        m_dm.messages().error(u"Não foi possível gravar %1: %2"_s.arg(path, f.errorString()));
+    if (const QString error = writeWholeFile(path, CountDifferences::csv(m_rows).toUtf8()); !error.isEmpty())
+        m_dm.messages().error(error);
 }
 
 void TDiferencasCaixa::PdfClick()
@@ -173,7 +173,10 @@ void TDiferencasCaixa::PdfClick()
 
 bool TDiferencasCaixa::writePdf(const QString& path)
 {
-    QPdfWriter pdf(path);
+    // Drawn in memory, then written whole: a full disk leaves no half PDF.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageOrientation(QPageLayout::Landscape);
     pdf.setResolution(150);
@@ -196,5 +199,9 @@ bool TDiferencasCaixa::writePdf(const QString& path)
     if (area.height() > 100)
         m_view->render(&p, area);
     p.end();
+    if (const QString error = writeWholeFile(path, buffer.data()); !error.isEmpty()) {
+        m_dm.messages().error(error);
+        return false;
+    }
     return true;
 }
