@@ -66,6 +66,8 @@ private:
     void close(TDM& dm, int session, const QTime& time);
     int sessionRow(const QString& numCaixa, const QString& hora, double troco, int turno = 1);
     PrintedReport print(TDM& dm, const QString& turno = u"MANHA"_s);
+    // Opens the morning with 200,00 at 07:30, prints at 12:00 and closes with `send` as the mail.
+    CashClosing::Result closeTheMorning(TDM& dm, const CashClosing::Sender& send);
     CashBook book(TDM& dm);
     int count(const QString& table, const QString& where = u"1=1"_s) { return fixture::count(m_db, table, where); }
     QVariant value(const QString& sql) { return m_db.scalar(sql.arg(m_db.name())); }
@@ -183,6 +185,16 @@ PrintedReport TestCashTrust::print(TDM& dm, const QString& turno)
     printer.setOutput(&output);
     const DailyReportResult r = DailyResultsReport(dm, printer).detailedGeneral(D0, turno);
     return PrintedReport::fromResult(r, D0, turno);
+}
+
+CashClosing::Result TestCashTrust::closeTheMorning(TDM& dm, const CashClosing::Sender& send)
+{
+    open(dm, QTime(7, 30), 200, u"GERENTE"_s);
+    at(QTime(12, 0));
+    const PrintedReport printed = print(dm);
+    ReportPrinter printer;
+    DailyResultsReport report(dm, printer);
+    return CashClosing(dm, report).run(D0, u"MANHA"_s, printed, send);
 }
 
 CashBook TestCashTrust::book(TDM& dm)
@@ -338,14 +350,10 @@ void TestCashTrust::shouldWitnessTheTrailsHeadInTheMailAndTheHeadOffice()
     // given a session closed with the mail on
     auto dm = makeDm(u"001"_s, "ENVIAEMAIL=S\nEMAIL1=dono@loja.example\n");
     QVERIFY(dm);
-    open(*dm, QTime(7, 30), 200, u"GERENTE"_s);
-    at(QTime(12, 0));
-    const PrintedReport printed = print(*dm);
-    ReportPrinter printer;
-    DailyResultsReport report(*dm, printer);
     QList<MailMessage> sent;
-    const auto send = [&sent](const MailAccount&, const MailMessage& message) { sent << message; };
-    QVERIFY(CashClosing(*dm, report).run(D0, u"MANHA"_s, printed, send).sessionClosed);
+    QVERIFY(closeTheMorning(*dm, [&sent](const MailAccount&, const MailMessage& message) {
+                sent << message;
+            }).sessionClosed);
 
     // then the trail's head (the closing's own row) is in the mail and in the head office
     const TrailWitness head = AuditTrail::head(dm->MyConnection1(), std::numeric_limits<qint64>::max());
@@ -644,11 +652,6 @@ void TestCashTrust::shouldCallAClosingDoneWhenOnlyItsCleanupFails()
     // given a closing whose connection drops right after the mail went
     auto dm = makeDm(u"001"_s, "ENVIAEMAIL=S\nEMAIL1=dono@loja.example\n");
     QVERIFY(dm);
-    open(*dm, QTime(7, 30), 200, u"GERENTE"_s);
-    at(QTime(12, 0));
-    const PrintedReport printed = print(*dm);
-    ReportPrinter printer;
-    DailyResultsReport report(*dm, printer);
     const qint64 connection = dm->MyConnection1().serverConnectionId();
     int sent = 0;
     const auto send = [&](const MailAccount&, const MailMessage&) {
@@ -657,7 +660,7 @@ void TestCashTrust::shouldCallAClosingDoneWhenOnlyItsCleanupFails()
     };
 
     // when it ends
-    const CashClosing::Result r = CashClosing(*dm, report).run(D0, u"MANHA"_s, printed, send);
+    const CashClosing::Result r = closeTheMorning(*dm, send);
 
     // then it says it closed: the session is stored, the mail went, the cleanup is a warning
     QCOMPARE(sent, 1);
