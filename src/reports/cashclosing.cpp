@@ -69,6 +69,12 @@ QString CashClosing::cleanupWarning(const QString& error)
            "falhou, e ela é refeita no próximo relatório:\n\n%1"_s.arg(error);
 }
 
+QString CashClosing::closedByMessage(const CashSession& s)
+{
+    return u"Este caixa foi fechado por %1 em %2 às %3."_s.arg(
+        s.closedBy.trimmed().isEmpty() ? u"outro terminal"_s : s.closedBy, br::date(s.closed), br::time(s.closedAt));
+}
+
 QString CashClosing::changedRowsMessage()
 {
     return u"Lançamentos deste caixa foram incluídos, alterados ou excluídos depois da impressão do relatório. "
@@ -343,13 +349,20 @@ CashClosing::Result CashClosing::run(const QDate& day, const QString& turno,
     case Close::ClosedMeanwhile:
         // A count was taken for a closing that another workstation made: it was not stored, and
         // no mail may claim it.
-        if (count) {
-            if (const auto s = SessionOwner::session(m_dm.MyConnection1(), report.stamp.controle))
+        if (const auto s = SessionOwner::session(m_dm.MyConnection1(), report.stamp.controle)) {
+            if (count) {
                 messages.warning(closedMeanwhileMessage(*s));
-            r.closeWindow = true;
-            return r;
+                r.closeWindow = true;
+                return r;
+            }
+            // Without a count the report goes out again, as it always did; who closed is said.
+            messages.warning(alreadyClosedMessage());
+            messages.warning(closedByMessage(*s));
+        } else {
+            messages.warning(alreadyClosedMessage());
         }
-        [[fallthrough]];
+        r.closeWindow = true;
+        break;
     case Close::AlreadyClosed:
         messages.warning(alreadyClosedMessage());
         r.closeWindow = true;

@@ -84,6 +84,7 @@ public:
                        const CashCountRecord* count = nullptr);
     // Who closed the session and when, for the workstation that lost a double closing.
     static QString closedMeanwhileMessage(const CashSession& session);
+    static QString closedByMessage(const CashSession& session);
     static QString changedRowsMessage();
     // A closing that succeeded whose cleanup afterwards failed: a warning, never a failure.
     static QString cleanupWarning(const QString& error);

@@ -563,10 +563,12 @@ void TestCashClosing::shouldTellTheSecondWorkstationItIsAlreadyClosed()
     // when the second closes a minute later
     const Closing two = closeInWindow(*second);
 
-    // then it is told, the session keeps the first closing, and the report is mailed again
+    // then it is told, and by whom and when, the session keeps the first closing, and the report
+    // is mailed again
     QCOMPARE(m_messages.texts(),
-             (QStringList{u"Este Data o Caixa já foi Fechado  !!!"_s, u"Concluido com Sucesso !!!"_s,
-                          u"A Messagem Foi Enviada com Sucesso"_s}));
+             (QStringList{u"Este Data o Caixa já foi Fechado  !!!"_s,
+                          u"Este caixa foi fechado por GERENTE em 10/03/2026 às 18:45:30."_s,
+                          u"Concluido com Sucesso !!!"_s, u"A Messagem Foi Enviada com Sucesso"_s}));
     QCOMPARE(session(10).value(u"HoraFechamento"_s).toTime(), QTime(18, 45, 30));
     QVERIFY(!nextClosingMail(before + 1).isEmpty());
     QCOMPARE(two.result, int(QDialog::Accepted));
