@@ -1,5 +1,6 @@
--- The audit trail of the cash program, made by an administrator: run it once, with an
--- administrator's account, in the store's database (after schema.sql on a new store):
+-- The audit trail and the tables of cash control, made by an administrator: run it with an
+-- administrator's account in the store's database, after schema.sql on a new store, and on an
+-- existing store whenever the program is updated (it only makes what is missing):
 --     mariadb -h SERVIDOR -u root -p loja < /usr/share/caixa/auditoria.sql
 -- then give the store account its rights with db/contas.sql. The program never makes these
 -- itself: an account that could make (or drop) the triggers could take them away.
@@ -44,3 +45,87 @@ CREATE OR REPLACE TRIGGER auditoriacaixa_sem_exclusao BEFORE DELETE ON auditoria
 -- TRIGGER privilege to see them. The trail's schema and table are named as the server looks
 -- them up directly, without opening the database's other tables.
 CREATE OR REPLACE FUNCTION auditoriacaixa_protegida() RETURNS INT SQL SECURITY DEFINER READS SQL DATA RETURN (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'auditoriacaixa' AND ACTION_TIMING = 'BEFORE' AND ((TRIGGER_NAME = 'auditoriacaixa_sem_alteracao' AND EVENT_MANIPULATION = 'UPDATE') OR (TRIGGER_NAME = 'auditoriacaixa_sem_exclusao' AND EVENT_MANIPULATION = 'DELETE')) AND ACTION_STATEMENT LIKE 'SIGNAL SQLSTATE%');
+
+-- ---------------------------------------------------------------------------------------------
+-- The tables of cash control. The program makes them at start when its account may; with the
+-- store account of db/contas.sql it may not, so they come from here.
+-- ---------------------------------------------------------------------------------------------
+
+-- The counted closing: one row per kind of money of each count of a session (a recount is a new
+-- version pointing to the one it replaces; rows are never updated nor deleted), and every
+-- approval attempt of a difference. The program creates them at start when missing.
+CREATE TABLE IF NOT EXISTS conferenciacaixa (
+  Controle INT NOT NULL AUTO_INCREMENT,
+  ControleAbertura INT NOT NULL,
+  versao INT NOT NULL,
+  substitui INT NULL,
+  motivo VARCHAR(255) NULL,
+  NumCaixa VARCHAR(50) NULL,
+  operador VARCHAR(50) NULL,
+  turno BIGINT NULL,
+  data DATE NULL,
+  especie VARCHAR(30) NOT NULL,
+  esperado DECIMAL(14,2) NOT NULL DEFAULT 0,
+  contado DECIMAL(14,2) NOT NULL DEFAULT 0,
+  diferenca DECIMAL(14,2) NOT NULL DEFAULT 0,
+  cedulas VARCHAR(255) NULL,
+  observacao VARCHAR(255) NULL,
+  usuario VARCHAR(50) NULL,
+  aprovador VARCHAR(50) NULL,
+  datahora DATETIME NULL,
+  maquina VARCHAR(255) NULL,
+  PRIMARY KEY (Controle),
+  UNIQUE KEY ux_conferencia_versao (ControleAbertura, versao, especie),
+  KEY ix_conferencia_data (data)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS conferenciacaixatentativa (
+  Controle INT NOT NULL AUTO_INCREMENT,
+  ControleAbertura INT NOT NULL,
+  usuario VARCHAR(50) NULL,
+  aprovador VARCHAR(50) NULL,
+  resultado VARCHAR(20) NOT NULL,
+  mensagem VARCHAR(255) NULL,
+  datahora DATETIME NULL,
+  maquina VARCHAR(255) NULL,
+  PRIMARY KEY (Controle),
+  KEY ix_tentativa_abertura (ControleAbertura)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Which session owns a cash row: every row the program writes into caixa (change fund,
+-- withdrawal, reinforcement, expense, cash-book insertion) is linked to the session that stored
+-- it, in the same transaction. Rows without a link (the suite's sales) go by register, shift and
+-- day. The operator of each session is kept as an employee, for the approvals.
+CREATE TABLE IF NOT EXISTS caixaabertura (
+  ControleCaixa INT NOT NULL,
+  ControleAbertura INT NOT NULL,
+  PRIMARY KEY (ControleCaixa),
+  KEY ix_caixaabertura_abertura (ControleAbertura)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS aberturaoperador (
+  ControleAbertura INT NOT NULL,
+  CodigoFuncionario INT NOT NULL,
+  PRIMARY KEY (ControleAbertura)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Every try of a second person's approval or of the cash password (the count's difference, the
+-- correction of a closed day, the supervisor release): the waits after wrong tries are counted
+-- from here, whichever window, process or workstation tries next.
+CREATE TABLE IF NOT EXISTS tentativaautorizacao (
+  Controle INT NOT NULL AUTO_INCREMENT,
+  tipo VARCHAR(20) NOT NULL,
+  usuario VARCHAR(50) NOT NULL DEFAULT '',
+  aprovador VARCHAR(50) NOT NULL DEFAULT '',
+  resultado VARCHAR(20) NOT NULL,
+  mensagem VARCHAR(255) NULL,
+  datahora DATETIME NOT NULL,
+  maquina VARCHAR(255) NULL,
+  PRIMARY KEY (Controle),
+  KEY ix_tentativa_usuario (tipo, usuario, datahora),
+  KEY ix_tentativa_aprovador (tipo, aprovador, datahora)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- A count keeps its session's operator (counts stored before this column name it through their
+-- session).
+ALTER TABLE conferenciacaixa ADD COLUMN IF NOT EXISTS operador VARCHAR(50) NULL AFTER NumCaixa;

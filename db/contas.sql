@@ -1,7 +1,7 @@
 -- The store account's rights, table by table, so that the audit trail is the one table it may
 -- only read and append to. Run it as an administrator in the store's database, after schema.sql
--- and auditoria.sql, naming the account (it must exist: CREATE USER), and again whenever the
--- suite adds tables:
+-- and auditoria.sql (which makes the tables of cash control this grants too), naming the account
+-- (it must exist: CREATE USER), and again whenever the suite adds tables:
 --     mariadb -h SERVIDOR -u root -p loja --init-command="SET @usuario='caixa', @maquina='%'" < /usr/share/caixa/contas.sql
 --
 -- The account gets: SELECT, INSERT, UPDATE and DELETE on every table of this database but the

@@ -39,8 +39,9 @@ bool ensureControlTables(TDM& dm)
     } catch (const DbError& e) {
         dm.messages().error(u"Não foi possível criar as tabelas de controle do caixa (caixaabertura, "
                             "aberturaoperador, tentativaautorizacao) no banco local %1.\n\n%2\n\nPeça ao "
-                            "administrador do banco que rode db/schema.sql (/usr/share/caixa/schema.sql) neste "
-                            "banco. O programa será encerrado."_s.arg(dm.localDescription(), e.message()));
+                            "administrador do banco que rode neste banco, com a conta de administrador, "
+                            "/usr/share/caixa/auditoria.sql (db/auditoria.sql). O programa será encerrado."_s.arg(
+                                dm.localDescription(), e.message()));
         return false;
     }
 }
