@@ -427,7 +427,50 @@ void DbConnection::quietRollback()
     q.exec(u"ROLLBACK"_s);
 }
 
+const QString DbConnection::SqlMomentIsolation = u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"_s;
+const QString DbConnection::SqlMomentStart = u"START TRANSACTION WITH CONSISTENT SNAPSHOT"_s;
+
+void DbConnection::moment(const QString& unitName, const std::function<void()>& body)
+{
+    if (m_inUnit) { // part of the enclosing unit
+        body();
+        return;
+    }
+    for (;;) {
+        m_inUnit = true;
+        try {
+            // The level of the next transaction only: a store whose server reads committed
+            // rows by default still gets one moment here.
+            run(unitName + u" (momento)"_s, SqlMomentIsolation, {});
+            run(unitName + u" (momento)"_s, SqlMomentStart, {});
+            body();
+            m_inUnit = false;
+            // Nothing of the unit outlives it but the work tables: a connection lost now loses
+            // nothing that was read, and the next statement finds it closed or made again.
+            QSqlQuery commit(database());
+            m_statementClock.start();
+            if (!commit.exec(u"COMMIT"_s) && !isConnectionLoss(commit.lastError()))
+                quietRollback();
+            return;
+        } catch (const UnitLost& lost) {
+            m_inUnit = false;
+            handleLoss(lost.statement, lost.error); // throws, or reconnected: read again
+        } catch (...) {
+            m_inUnit = false;
+            quietRollback();
+            throw;
+        }
+    }
+}
+
+const QString DbConnection::SqlReadCommitted = u"SET TRANSACTION ISOLATION LEVEL READ COMMITTED"_s;
+
 void DbConnection::transaction(const QString& unitName, const std::function<void()>& body)
+{
+    transaction(unitName, body, Isolation::Default);
+}
+
+void DbConnection::transaction(const QString& unitName, const std::function<void()>& body, Isolation isolation)
 {
     if (m_inUnit) { // part of the enclosing unit
         body();
@@ -439,6 +482,8 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
     for (;;) {
         m_inUnit = true;
         try {
+            if (isolation == Isolation::ReadCommitted)
+                run(unitName + u" (início)"_s, SqlReadCommitted, {});
             run(unitName + u" (início)"_s, u"START TRANSACTION"_s, {});
             body();
             if (m_beforeCommit)

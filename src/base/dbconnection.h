@@ -92,7 +92,19 @@ public:
     // Runs `body` as one transaction. The body may run more than once (after a lost
     // connection), so it must only touch the database and its own local state.
     void transaction(const QString& unitName, const std::function<void()>& body);
+    // A unit whose reads of shared rows see them as last committed, statement by statement,
+    // and lock none of them (READ COMMITTED): a copy into a work table that no sale waits for.
+    enum class Isolation { Default, ReadCommitted };
+    void transaction(const QString& unitName, const std::function<void()>& body, Isolation isolation);
     bool inTransaction() const { return m_inUnit; }
+    // Runs `body` as a read of one moment: every statement of it sees the rows as they were
+    // committed when the unit began (a consistent snapshot under REPEATABLE READ), whatever the
+    // sales programs store or delete meanwhile, and a plain SELECT takes no lock, so no sale
+    // waits for it. The body reads the shared tables with plain SELECTs only and writes nothing
+    // but this connection's work tables, with the values it read (an INSERT ... SELECT from a
+    // shared table would lock the rows it reads and see rows newer than the moment). After a
+    // lost connection the body runs again whole, in a new moment. Inside a unit it is part of it.
+    void moment(const QString& unitName, const std::function<void()>& body);
 
     // Server-side id of the current session (for KILL in tests and diagnostics).
     qint64 serverConnectionId();
@@ -124,6 +136,10 @@ public:
         m_beforeStatement = std::move(hook);
         m_statements = 0;
     }
+
+    static const QString SqlMomentIsolation;
+    static const QString SqlMomentStart;
+    static const QString SqlReadCommitted;
 
     static bool isConnectionLoss(const QSqlError& error);
     // The server chose this unit's transaction to break a deadlock and rolled it back.

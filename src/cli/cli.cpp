@@ -135,7 +135,7 @@ bool startDataModule(Context& c)
         return false;
     }
     c.dm = std::make_unique<TDM>(AdminSettings::readFile(ini), c.clock, c.messages);
-    if (!c.dm->DataModuleCreate() || !ensureControlTables(*c.dm))
+    if (!c.dm->DataModuleCreate() || !ensureControlTables(*c.dm, TrailWarning::WhenWriting))
         return false;
     c.dm->setLoggedUser(c.options.value(u"usuario"_s, qEnvironmentVariable("USER")));
     return true;

@@ -25,7 +25,7 @@ void createMissingTables(DbConnection& db, const QList<std::pair<QString, QStrin
             db.exec(name + u" (criação)"_s, sql);
 }
 
-bool ensureControlTables(TDM& dm)
+bool ensureControlTables(TDM& dm, TrailWarning trail)
 {
     DbConnection& db = dm.MyConnection1();
     try {
@@ -33,8 +33,9 @@ bool ensureControlTables(TDM& dm)
         createMissingTables(db, {{u"caixaabertura"_s, SessionOwner::SqlCreateLinks},
                                  {u"aberturaoperador"_s, SessionOwner::SqlCreateOperators},
                                  {u"tentativaautorizacao"_s, AttemptLog::SqlCreate}});
-        if (const QString problem = AuditTrail::check(db); !problem.isEmpty())
-            dm.messages().warning(problem);
+        if (trail == TrailWarning::AtStart)
+            if (const QString problem = AuditTrail::check(db); !problem.isEmpty())
+                dm.messages().warning(problem);
         return true;
     } catch (const DbError& e) {
         dm.messages().error(u"Não foi possível criar as tabelas de controle do caixa (caixaabertura, "

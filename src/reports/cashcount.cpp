@@ -210,7 +210,9 @@ QList<CashRow> CashCount::movements(TDM& dm, DbConnection& db, const CashSession
 
 ExpectedAmounts CashCount::expected(TDM& dm, DbConnection& db, const CashSession& session)
 {
-    const QList<CashRow> rows = movements(dm, db, session);
+    // The session's span and its rows are read in one moment.
+    QList<CashRow> rows;
+    db.moment(u"valores esperados"_s, [&] { rows = movements(dm, db, session); });
 
     ExpectedAmounts e;
     DailyTotals all; // the report's totals and the spellings its fill rules leave out

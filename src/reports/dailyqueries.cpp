@@ -32,19 +32,29 @@ const QString kSqlInsertWork =
 // The work rows copied on the server from their cash rows, taken by Controle: %1 the note
 // written, %2 the rows (ranges of Controle), %3 those whose amount is the debit, %4 the change, %5 those written as
 // PIX; the others take the credit. The values are those the report reads: a number left empty
-// is a zero.
-const QString kSqlCopyWork =
+// is a zero. The select is also the reference the copy is checked against (kSqlCopyDigest).
+const QString kWorkCopyHead =
     u"insert into caixalojatmp (codigonota, CodigoCliente, CodigoFuncionario, Descricao, Data, Hora, Credito, "
     "Debito, Opcao, Tipo, Usuario, Tp, Condicao, Turno, especie, codigofilial, filial, es, valor, valorsaida, "
-    "valorpgsaida, nfce, NomeFuncionario, troco, funcionario) select left(%1, 10), ifnull(w.CodigoCliente, 0), "
-    "ifnull(w.CodigoFuncionario, 0), w.Descricao, w.Data, w.Hora, if(w.copia_regra = 'D', 0, w.copia_valor), if(w.copia_regra = 'D', "
-    "w.copia_valor, 0), w.Opcao, w.Tipo, %6, w.Tp, w.Condicao, w.Turno, if(w.copia_regra = 'P', 'PIX', w.especie), "
-    "ifnull(w.codigofilial, 0), w.filial, w.es, w.copia_valor, w.copia_valor, w.copia_valor, w.nfce, w.NomeFuncionario, "
-    "ifnull(w.troco, 0), w.NomeFuncionario from (select c.*, case when c.Controle in (%3) then 'D' when c.Controle "
-    "in (%4) then 'T' when c.Controle in (%5) then 'P' else 'C' end as copia_regra, case when c.Controle in (%3) then "
-    "ifnull(c.Debito, 0) when c.Controle in (%4) then ifnull(c.troco, 0) else ifnull(c.Credito, 0) end as copia_valor "
-    "from caixa c where %2) w order by w.Controle"_s;
-// The note of a work row: the NFC-e number, or "number/note" (%1 of kSqlCopyWork).
+    "valorpgsaida, nfce, NomeFuncionario, troco, funcionario) "_s;
+const QString kWorkCopySelect =
+    u"select left(%1, 10) as c1, ifnull(w.CodigoCliente, 0) as c2, ifnull(w.CodigoFuncionario, 0) as c3, w.Descricao "
+    "as c4, w.Data as c5, w.Hora as c6, if(w.copia_regra = 'D', 0, w.copia_valor) as c7, if(w.copia_regra = 'D', "
+    "w.copia_valor, 0) as c8, w.Opcao as c9, w.Tipo as c10, %6 as c11, w.Tp as c12, w.Condicao as c13, w.Turno as "
+    "c14, if(w.copia_regra = 'P', 'PIX', w.especie) as c15, ifnull(w.codigofilial, 0) as c16, w.filial as c17, w.es "
+    "as c18, w.copia_valor as c19, w.copia_valor as c20, w.copia_valor as c21, w.nfce as c22, w.NomeFuncionario as "
+    "c23, ifnull(w.troco, 0) as c24, w.NomeFuncionario as c25 from (select c.*, case when c.Controle in (%3) then 'D' "
+    "when c.Controle in (%4) then 'T' when c.Controle in (%5) then 'P' else 'C' end as copia_regra, case when "
+    "c.Controle in (%3) then ifnull(c.Debito, 0) when c.Controle in (%4) then ifnull(c.troco, 0) else "
+    "ifnull(c.Credito, 0) end as copia_valor from caixa c where %2) w order by w.Controle"_s;
+// The work table's rows, as the digest of kWorkCopySelect sees them.
+const QString kSqlWorkDigest =
+    u"select count(*), ifnull(sum(crc32(concat_ws(0x1f, quote(codigonota), quote(CodigoCliente), "
+    "quote(CodigoFuncionario), quote(Descricao), quote(Data), quote(Hora), quote(Credito), quote(Debito), "
+    "quote(Opcao), quote(Tipo), quote(Usuario), quote(Tp), quote(Condicao), quote(Turno), quote(especie), "
+    "quote(codigofilial), quote(filial), quote(es), quote(valor), quote(valorsaida), quote(valorpgsaida), "
+    "quote(nfce), quote(NomeFuncionario), quote(troco), quote(funcionario)))), 0) from caixalojatmp"_s;
+// The note of a work row: the NFC-e number, or "number/note" (%1 of kWorkCopySelect).
 const QString kWorkNoteNfce = u"if(w.nfce is null, w.CodigoNota, w.nfce)"_s;
 const QString kWorkNoteNumberAndNote =
     u"if(w.nfce is null, w.CodigoNota, concat(w.nfce, '/', ifnull(w.CodigoNota, '')))"_s;
@@ -113,16 +123,24 @@ const QString kSqlInsertItem =
 // The sold items copied on the server, taken by Contador, as the products section reads them:
 // %1 the items (ranges of Contador), %2 those sold by the kilo (the full price, and the price as their total), %3 to
 // %7 those paid in DH, CD, CR, PX and CH, %8 the seller's name.
-const QString kSqlCopyItems =
-    u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, grupo, codigogrupo, "
-    "codigofuncionario, preco, qt, total, nomefuncionario) select cast(cast(i.Codigonota as signed) as char), "
-    "i.Data, i.Codigoproduto, left(i.Produto, 10), case when i.Contador in (%3) then 'DH' when i.Contador in (%4) "
-    "then 'CD' when i.Contador in (%5) then 'CR' when i.Contador in (%6) then 'PX' when i.Contador in (%7) then "
-    "'CH' end, case when ifnull(i.CodigoGrupo, 0) = 0 then 'SEM GRUPO' when char_length(ifnull(i.Grupo, '')) > 0 "
-    "then i.Grupo else g.descricao end, case when ifnull(i.CodigoGrupo, 0) = 0 then 99999 else i.CodigoGrupo end, "
-    "i.CodigoFuncionario, if(i.Contador in (%2), ifnull(i.precocheio, 0), ifnull(i.Preco, 0)), ifnull(i.Qt, 0), "
-    "if(i.Contador in (%2), ifnull(i.Preco, 0), ifnull(i.Qt, 0) * ifnull(i.Preco, 0)), %8 from itenssaida i left "
-    "join grupo g on g.codigogrupo = i.CodigoGrupo where %1 order by i.Contador"_s;
+const QString kItemCopyHead = u"insert into itenssaidatempgrupo (codigonota, data, codigoproduto, produto, especie, "
+                              "grupo, codigogrupo, codigofuncionario, preco, qt, total, nomefuncionario) "_s;
+const QString kItemCopySelect =
+    u"select cast(cast(i.Codigonota as signed) as char) as c1, i.Data as c2, i.Codigoproduto as c3, left(i.Produto, "
+    "10) as c4, case when i.Contador in (%3) then 'DH' when i.Contador in (%4) then 'CD' when i.Contador in (%5) then "
+    "'CR' when i.Contador in (%6) then 'PX' when i.Contador in (%7) then 'CH' end as c5, case when "
+    "ifnull(i.CodigoGrupo, 0) = 0 then 'SEM GRUPO' when char_length(ifnull(i.Grupo, '')) > 0 then i.Grupo else "
+    "g.descricao end as c6, case when ifnull(i.CodigoGrupo, 0) = 0 then 99999 else i.CodigoGrupo end as c7, "
+    "i.CodigoFuncionario as c8, if(i.Contador in (%2), ifnull(i.precocheio, 0), ifnull(i.Preco, 0)) as c9, "
+    "ifnull(i.Qt, 0) as c10, if(i.Contador in (%2), ifnull(i.Preco, 0), ifnull(i.Qt, 0) * ifnull(i.Preco, 0)) as "
+    "c11, %8 as c12 from itenssaida i left join grupo g on g.codigogrupo = i.CodigoGrupo where %1 order by "
+    "i.Contador"_s;
+const QString kSqlItemDigest =
+    u"select count(*), ifnull(sum(crc32(concat_ws(0x1f, quote(codigonota), quote(data), quote(codigoproduto), "
+    "quote(produto), quote(especie), quote(grupo), quote(codigogrupo), quote(codigofuncionario), quote(preco), "
+    "quote(qt), quote(total), quote(nomefuncionario)))), 0) from itenssaidatempgrupo"_s;
+// The digest of a copy's select (c1 to c%2 of the select %1), as the moment read it.
+const QString kSqlCopyDigest = u"select count(*), ifnull(sum(crc32(concat_ws(0x1f, %2))), 0) from (%1) d"_s;
 const QString kSqlGroups =
     u"select *,sum(qt) as totalQ,sum(total) as totalgrupo from itenssaidatempgrupo Group by Codigogrupo"_s;
 const QString kSqlSellersN = u"select data, codigofuncionario, nomefuncionario, Sum(preco*qt) as total from "
@@ -228,6 +246,49 @@ QString fillPositional(const QString& pattern, const QList<Positional>& parts, B
     return sql;
 }
 
+Digest digestOf(DbConnection& db, const QList<CopyPart>& parts, int columns)
+{
+    QStringList quoted;
+    for (int c = 1; c <= columns; ++c)
+        quoted << u"quote(c%1)"_s.arg(c);
+    const QString list = quoted.join(u", "_s);
+    Digest total{0, 0};
+    for (const CopyPart& part : parts) {
+        QSqlQuery q = db.query(u"conferência da cópia"_s, kSqlCopyDigest.arg(part.select, list), part.binds);
+        if (!q.next())
+            return {};
+        total.rows += q.value(0).toLongLong();
+        total.sum += q.value(1).toLongLong();
+    }
+    return total;
+}
+
+Digest digestOfTable(DbConnection& db, const QString& sql)
+{
+    QSqlQuery q = db.query(u"conferência da cópia"_s, sql);
+    return q.next() ? Digest{q.value(0).toLongLong(), q.value(1).toLongLong()} : Digest{};
+}
+
+std::optional<Digest> copyUnlocked(DbConnection& db, const QString& table, const QString& head,
+                                   const QList<CopyPart>& parts, const QString& digestSql)
+{
+    try {
+        db.transaction(
+            table,
+            [&] {
+                db.query(u"esvazia "_s + table, u"delete from "_s + table);
+                for (const CopyPart& part : parts)
+                    db.query(table, head + part.select, part.binds);
+            },
+            DbConnection::Isolation::ReadCommitted);
+    } catch (const DbError& e) {
+        if (e.connectionLost() || e.sqlError().nativeErrorCode().isEmpty())
+            throw;
+        return std::nullopt;
+    }
+    return digestOfTable(db, digestSql);
+}
+
 } // namespace dailysql
 
 using namespace dailysql;
@@ -328,8 +389,17 @@ ShiftWindow DailyResultsReport::shiftWindow(const QDate& day, const QString& tur
 
 QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QString& sql, const Binds& binds)
 {
+    QList<CashRow> rows = readCashOn(m_db, statement, sql, binds);
+    if (m_progress)
+        m_progress(int(rows.size()));
+    return rows;
+}
+
+QList<CashRow> DailyResultsReport::readCashOn(DbConnection& db, const QString& statement, const QString& sql,
+                                              const Binds& binds)
+{
     QList<CashRow> rows;
-    QSqlQuery q = m_db.query(statement, sql, binds);
+    QSqlQuery q = db.query(statement, sql, binds);
     rows.reserve(std::max(0, q.size()));
     const QSqlRecord rec = q.record();
     const auto idx = [&](const char* name) { return rec.indexOf(QString::fromLatin1(name)); };
@@ -364,8 +434,6 @@ QList<CashRow> DailyResultsReport::readCash(const QString& statement, const QStr
         r.troco = sentNumber(q.value(iTroco)).toDouble();
         r.nfce = q.value(iNfce);
         rows.append(std::move(r));
-        if (m_progress)
-            m_progress(int(rows.size()));
     }
     return rows;
 }

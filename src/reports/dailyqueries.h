@@ -5,12 +5,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The statements the daily report's pieces share, beside DailyResultsReport's own.
 namespace dailysql {
 
 extern const QString kCashColumns;
 extern const QString kSqlInsertWork;
-extern const QString kSqlCopyWork;
+extern const QString kWorkCopyHead;
+extern const QString kWorkCopySelect;
+extern const QString kSqlWorkDigest;
 extern const QString kWorkNoteNfce;
 extern const QString kWorkNoteNumberAndNote;
 extern const QString kSqlDayChange;
@@ -27,7 +31,10 @@ extern const QString kSqlItemsShift;
 extern const QString kSqlItemsA;
 extern const QString kSqlItemsF;
 extern const QString kSqlInsertItem;
-extern const QString kSqlCopyItems;
+extern const QString kItemCopyHead;
+extern const QString kItemCopySelect;
+extern const QString kSqlItemDigest;
+extern const QString kSqlCopyDigest;
 extern const QString kSqlGroups;
 extern const QString kSqlSellersN;
 extern const QString kSqlSellersA;
@@ -53,6 +60,29 @@ Positional valueOf(const QVariant& value);
 // statement names them (a part named twice is bound twice). Positional placeholders: Qt spends
 // more time naming a thousand placeholders than the server spends on the statement.
 QString fillPositional(const QString& pattern, const QList<Positional>& parts, Binds& binds);
+
+// A copy of rows into a work table made by the server, in parts of a few keys each: the select
+// of each part (its columns named c1, c2, ...) and its values.
+struct CopyPart {
+    QString select;
+    Binds binds;
+};
+// What a copy holds: its rows and the sum of their checksums, as the server writes each value.
+struct Digest {
+    qint64 rows = -1;
+    qint64 sum = 0;
+    bool operator==(const Digest&) const = default;
+};
+// The digest of the parts' selects, read where they are run (the page's moment).
+Digest digestOf(DbConnection& db, const QList<CopyPart>& parts, int columns);
+// The digest of a work table (kSqlWorkDigest, kSqlItemDigest).
+Digest digestOfTable(DbConnection& db, const QString& sql);
+// Copies the parts into the work table (`head` is its "insert into t (...) "), reading the shared
+// rows as last committed, without locking them, and returns the table's digest (`digestSql`), to
+// be compared with the moment's: a row may have changed since. Nothing when the server refused
+// the copy (a binary log written statement by statement refuses it).
+std::optional<Digest> copyUnlocked(DbConnection& db, const QString& table, const QString& head,
+                                   const QList<CopyPart>& parts, const QString& digestSql);
 constexpr int kKeysPerCopy = 900;  // rows a server-side copy takes by key, well under the placeholder limit
 constexpr int kNotesPerRead = 500; // under the size from which the server turns a list into a table
 

@@ -29,23 +29,25 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
         emptyWorkTable();
         return result;
     }
-    whole(result, day, *shift, [&] {
+    whole(result, [&] {
         const DailyForm form = formSetting();
         const Sections at{day, *shift, form, 73};
         const bool a = form == DailyForm::A;
         const bool noModel55 = m_dm.settings().NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
-        readAhead(at, a ? (noModel55 ? SqlDiscountsA55 : SqlDiscountsA) : SqlDiscounts,
-                  form == DailyForm::F ? QString()
-                  : a                  ? (noModel55 ? SqlCrediarioDiaA55 : SqlCrediarioDiaA)
-                                       : SqlCrediarioDia,
-                  true);
-        const QList<WorkRow> work = detailedRows(day, *shift, form);
+        const CashRead cash = a ? CashRead{SqlCashA, {{u":Datai"_s, day}, {u":Dataf"_s, day}}, form}
+                                : CashRead{form == DailyForm::N ? SqlCashN : SqlCashF, shift->binds(), form};
+        startReads(at, cash, a ? (noModel55 ? SqlDiscountsA55 : SqlDiscountsA) : SqlDiscounts,
+                   form == DailyForm::F ? QString()
+                   : a                  ? (noModel55 ? SqlCrediarioDiaA55 : SqlCrediarioDiaA)
+                                        : SqlCrediarioDia,
+                   true);
+        const QList<WorkRow> work = detailedRows(form);
         DailyTotals& t = result.totals;
         for (const WorkRow& w : work)
             t.add(w, form);
         double dayChange = 0;
         if (form == DailyForm::F)
-            dayChange = m_db.scalar(u"troco do dia"_s, dailysql::kSqlDayChange, {{u":data"_s, day}}).toDouble();
+            dayChange = takeDayChange();
 
         setUpPage(a ? FontPitch::S20cpp : FontPitch::S10cpp);
         header(day, 73, true);
@@ -63,35 +65,30 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
 
 // A report fills its work tables and reads them back as one unit: when the connection was lost
 // on the way, it is made again from the start.
-void DailyResultsReport::whole(DailyReportResult& result, const QDate& day, const ShiftWindow& shift,
-                               const std::function<void()>& body)
+void DailyResultsReport::whole(DailyReportResult& result, const std::function<void()>& body)
 {
     m_db.withWorkTables(
         u"relatório do caixa"_s,
         [&] {
             result = {};
-            // Taken before the report's reads: a row changed meanwhile makes the closing refuse.
-            if (m_stampsSession)
-                result.stamp = SessionOwner::stampOfOpen(m_db, m_dm.settings().NumCaixa, shift.controle, day);
-            // What was read beside it belongs to this run only.
+            // What was read belongs to this run only.
             struct Drop {
                 DailyResultsReport& report;
                 ~Drop() { report.dropAhead(); }
             } drop{*this};
             body();
+            settleWorkTable();
+            // Read in the page's moment: a row changed since makes the closing refuse.
+            if (m_stampsSession && m_ahead)
+                result.stamp = takeStamp();
         },
         [&] { m_printer.Descartar(); });
 }
 
 // The work rows of the detailed general report, listed in note order.
-QList<WorkRow> DailyResultsReport::detailedRows(const QDate& day, const ShiftWindow& shift, DailyForm form)
+QList<WorkRow> DailyResultsReport::detailedRows(DailyForm form)
 {
-    QList<CashRow> rows;
-    if (form == DailyForm::A)
-        rows = readCash(u"MyCaixa"_s, SqlCashA, {{u":Datai"_s, day}, {u":Dataf"_s, day}});
-    else
-        rows = readCash(u"MyCaixa"_s, form == DailyForm::N ? SqlCashN : SqlCashF, shift.binds());
-    QList<WorkRow> work = fillWorkTable(rows, form);
+    QList<WorkRow> work = fillWorkTable(takeCash(), form);
     // Compared as text; equal notes keep their order.
     std::stable_sort(work.begin(), work.end(),
                      [](const WorkRow& x, const WorkRow& y) { return x.codigonota < y.codigonota; });
@@ -100,8 +97,7 @@ QList<WorkRow> DailyResultsReport::detailedRows(const QDate& day, const ShiftWin
 
 void DailyResultsReport::shiftTotals(DailyTotals& t, const ShiftWindow& shift, QList<WorkRow>* listed)
 {
-    const QList<CashRow> rows = readCash(u"MyCaixa"_s, SqlCashN, shift.binds());
-    const QList<WorkRow> work = fillWorkTable(rows, DailyForm::Shift);
+    const QList<WorkRow> work = fillWorkTable(takeCash(), DailyForm::Shift);
     // The shift's own rows of the work table, in the order they were written.
     for (const WorkRow& w : work) {
         bool ok = false;
@@ -121,11 +117,12 @@ DailyReportResult DailyResultsReport::summarizedGeneral(const QDate& day, const 
     const auto shift = start(day, turno);
     if (!shift)
         return result;
-    whole(result, day, *shift, [&] {
-        readAhead({day, *shift, DailyForm::N, 57}, SqlDiscounts, SqlCrediarioDia, false);
+    whole(result, [&] {
+        startReads({day, *shift, DailyForm::N, 57},
+                   {dailysql::kSqlCashOfTheDay, {{u":Datai"_s, day}, {u":Dataf"_s, day}}, DailyForm::N}, SqlDiscounts,
+                   SqlCrediarioDia, false);
         emptyWorkTable();
-        const QList<WorkRow> work = fillWorkTable(
-            readCash(u"MyCaixa"_s, dailysql::kSqlCashOfTheDay, {{u":Datai"_s, day}, {u":Dataf"_s, day}}), DailyForm::N);
+        const QList<WorkRow> work = fillWorkTable(takeCash(), DailyForm::N);
         DailyTotals& t = result.totals;
         for (const WorkRow& w : work)
             t.add(w, DailyForm::N);
@@ -152,9 +149,9 @@ DailyReportResult DailyResultsReport::detailedShift(const QDate& day, const QStr
     emptyWorkTable();
     if (m_dm.settings().FILTRORELATORIOFISCAL != u"A"_s)
         return result;
-    whole(result, day, *shift, [&] {
+    whole(result, [&] {
         const Sections at{day, *shift, DailyForm::Shift, 57};
-        readAhead(at, SqlDiscounts, SqlCrediarioDia, true);
+        startReads(at, {SqlCashN, shift->binds(), DailyForm::Shift}, SqlDiscounts, SqlCrediarioDia, true);
         DailyTotals& t = result.totals;
         QList<WorkRow> listed;
         shiftTotals(t, *shift, &listed);
@@ -185,8 +182,9 @@ DailyReportResult DailyResultsReport::summarizedShift(const QDate& day, const QS
             m_onPrinted(day, true);
         return result;
     }
-    whole(result, day, *shift, [&] {
-        readAhead({day, *shift, DailyForm::Shift, 57}, SqlDiscounts, SqlCrediarioDia, false);
+    whole(result, [&] {
+        startReads({day, *shift, DailyForm::Shift, 57}, {SqlCashN, shift->binds(), DailyForm::Shift}, SqlDiscounts,
+                   SqlCrediarioDia, false);
         DailyTotals& t = result.totals;
         shiftTotals(t, *shift, nullptr);
         const DayReads& read = aheadReads();

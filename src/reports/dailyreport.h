@@ -6,6 +6,7 @@
 #include "control/sessions.h"
 #include "output/reportprinter.h"
 #include "reports/cashreportframe.h"
+#include "reports/dailyqueries.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <optional>
 
 class QSqlQuery;
+class QSqlRecord;
 class TDM;
 
 // A row of the cash book as the report reads it.
@@ -143,6 +145,9 @@ public:
     QList<CashRow> readCash(const QString& statement, const QString& sql, const Binds& binds);
     // Applies the fill rules to the rows, stores the work rows and returns them.
     QList<WorkRow> fillWorkTable(const QList<CashRow>& rows, DailyForm form);
+    static QList<WorkRow> workRows(const QList<CashRow>& rows, DailyForm form);
+    static std::optional<dailysql::Digest> workDigest(DbConnection& db, const QList<CashRow>& rows, DailyForm form,
+                                                      const QString& user);
     void emptyWorkTable();
     double discounts(const QDate& day, int turno, const QString& sql, DbConnection& db);
     double crediarioOfTheDay(const QDate& day, const QString& sql, QList<ReceivableLine>* lines, DbConnection& db);
@@ -194,13 +199,12 @@ private:
 
     // Checks and shift shared by the reports; nullopt when the report must not go on.
     std::optional<ShiftWindow> start(const QDate& day, const QString& turno);
-    void whole(DailyReportResult& result, const QDate& day, const ShiftWindow& shift,
-               const std::function<void()>& body);
+    void whole(DailyReportResult& result, const std::function<void()>& body);
     void setUpPage(FontPitch pitch);
     DailyForm formSetting() const;
     void header(const QDate& day, int rule, bool detailed);
     int movementLines(const QList<WorkRow>& rows, DailyForm labels, const MovementLayout& layout, int style);
-    QList<WorkRow> detailedRows(const QDate& day, const ShiftWindow& shift, DailyForm form);
+    QList<WorkRow> detailedRows(DailyForm form);
     int summary(int line, const DailyTotals& t, DailyForm form, double dayChange, bool shiftStyles = false);
     void printGeneralSummary(const DailyTotals& t);
     void printShiftSummary(const DailyTotals& t);
@@ -211,25 +215,53 @@ private:
     QSqlQuery itemsQuery(const Sections& at, DbConnection& db);
     // The items with their payment codes, or (`codes` false) without form N's.
     QList<SoldItem> readItems(const Sections& at, DbConnection& db, bool codes = true);
-    // What a report reads beside its own work: the discounts, the crediário of the day and,
+    // What a page reads besides its cash rows: the discounts, the crediário of the day and,
     // for a detailed report that prints them, the products section's items.
     struct DayReads {
         double discounts = 0;
         double crediarioDia = 0;
         QList<ReceivableLine> crediario;
-        FirstRows days; // form N's payments of the window's days, when its items are printed
     };
-    struct ItemReads {
-        QList<SoldItem> items;
-        FirstRows notes; // form N's payments of the items' notes on other days
+    // Every read of a page from the shared tables, in one moment (MomentReads), in the order
+    // the page takes them.
+    // The digests are those of the server's copies of the items and of the work rows, when it
+    // can copy them.
+    enum PageRead {
+        ReadStamp,
+        ReadCash,
+        ReadDayChange,
+        ReadDay,
+        ReadItems,
+        ReadItemDigest,
+        ReadEntries,
+        ReadReceived,
+        ReadSellers,
+        ReadWorkDigest,
+        PageReads
     };
-    // Starts those reads; an empty `crediarioSql` reads no crediário.
-    void readAhead(const Sections& at, const QString& discountsSql, const QString& crediarioSql, bool detailed);
+    struct CashRead {
+        QString sql;
+        Binds binds;
+        DailyForm fill; // the fill rules of the work table
+    };
+    // Starts them; an empty `crediarioSql` reads no crediário, `detailed` the sections' rows.
+    void startReads(const Sections& at, const CashRead& cash, const QString& discountsSql, const QString& crediarioSql,
+                    bool detailed);
+    QList<CashRow> takeCash();
+    void settleWorkTable();
+    std::optional<dailysql::Digest> takeDigest(PageRead read);
+    double takeDayChange();
+    SessionStamp takeStamp();
     DayReads& aheadReads();
-    QList<SoldItem> aheadItems(const Sections& at);
+    QList<QSqlRecord> takeRows(PageRead read);
     void dropAhead();
+    QList<CashRow> readCashOn(DbConnection& db, const QString& statement, const QString& sql, const Binds& binds);
+    QSqlQuery entriesQuery(const Sections& at, DbConnection& db);
+    QSqlQuery receivedQuery(const Sections& at, DbConnection& db);
+    QSqlQuery sellersSalesQuery(const Sections& at, DbConnection& db);
     void storeItems(const QList<SoldItem>& items, DailyForm form);
-    bool copyItems(const QList<SoldItem>& items, DailyForm form);
+    static bool itemsCopiedByKey(const QList<SoldItem>& items);
+    static QList<dailysql::CopyPart> itemCopyParts(const QList<SoldItem>& items, DailyForm form);
     void insertItems(const QList<SoldItem>& items);
     static void setPaymentCodes(QList<SoldItem>& items, const QHash<double, QString>& kinds);
     // The texts of an item's line, made apart from the page.
@@ -241,7 +273,6 @@ private:
                   double& discounts);
     void itemLine(int line, const ItemTexts& texts, DailyForm form);
     int groupSection(int line, DailyForm form, int ruleLength, double discountsOfItems);
-    QSqlQuery sellersQuery(const Sections& at);
     int sellersSection(int line, const Sections& at);
     int entriesSection(int line, const Sections& at);
     int crediarioEntriesSection(int line, const Sections& at, const QList<ReceivableLine>& crediario, double total);
@@ -264,4 +295,10 @@ private:
     struct Ahead;
     std::unique_ptr<Ahead> m_ahead;
     bool m_stampsSession = true;
+    // The work rows the server copied, to be checked against the moment's digest.
+    struct WorkCheck {
+        QList<WorkRow> work;
+        std::optional<dailysql::Digest> copied;
+    };
+    std::optional<WorkCheck> m_workCheck;
 };

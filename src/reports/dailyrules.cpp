@@ -172,11 +172,10 @@ bool copiedByKey(const QList<WorkRow>& work)
     return true;
 }
 
-// The rows are copied on the server, few keys bound instead of every value of every row.
-// Returns false when fewer rows were copied than read (one was deleted meanwhile).
-bool copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, const QString& user)
+// The work rows as the server copies them, few keys bound instead of every value of every row.
+QList<dailysql::CopyPart> workCopyParts(const QList<WorkRow>& work, DailyForm form, const QString& user)
 {
-    qsizetype copied = 0;
+    QList<dailysql::CopyPart> parts;
     const QString& note =
         form == DailyForm::A || form == DailyForm::Shift ? dailysql::kWorkNoteNumberAndNote : dailysql::kWorkNoteNfce;
     for (qsizetype from = 0; from < work.size(); from += dailysql::kKeysPerCopy) {
@@ -194,21 +193,21 @@ bool copyWorkRows(DbConnection& db, const QList<WorkRow>& work, DailyForm form, 
             else if (w.especie != w.source.especie)
                 pix.append(w.source.controle);
         }
-        Binds binds;
-        const QString sql = dailysql::fillPositional(dailysql::kSqlCopyWork,
-                                                     {{note, {}},
-                                                      dailysql::rangesOf(u"c.Controle", keys),
-                                                      dailysql::listOf(debits),
-                                                      dailysql::listOf(changes),
-                                                      dailysql::listOf(pix),
-                                                      dailysql::valueOf(user)},
-                                                     binds);
-        copied += db.query(u"caixalojatmp"_s, sql, binds).numRowsAffected();
+        dailysql::CopyPart part;
+        part.select = dailysql::fillPositional(dailysql::kWorkCopySelect,
+                                               {{note, {}},
+                                                dailysql::rangesOf(u"c.Controle", keys),
+                                                dailysql::listOf(debits),
+                                                dailysql::listOf(changes),
+                                                dailysql::listOf(pix),
+                                                dailysql::valueOf(user)},
+                                               part.binds);
+        parts.append(std::move(part));
     }
-    return copied == work.size();
+    return parts;
 }
 
-// Every value of every row bound: the rows the server cannot copy by key.
+// The work rows with the values read: what the page prints.
 void insertWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString& user)
 {
     QList<QVariantList> values;
@@ -244,25 +243,60 @@ void insertWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString&
     db.insertRows(u"caixalojatmp"_s, dailysql::kSqlInsertWork, values);
 }
 
+void writeWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString& user)
+{
+    db.transaction(u"caixalojatmp"_s, [&] {
+        db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
+        insertWorkRows(db, work, user);
+    });
+}
+
 } // namespace
 
-QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
+QList<WorkRow> DailyResultsReport::workRows(const QList<CashRow>& rows, DailyForm form)
 {
     QList<WorkRow> work;
     work.reserve(rows.size());
     for (const CashRow& r : rows)
         appendRules(r, form, work);
+    return work;
+}
+
+void DailyResultsReport::settleWorkTable()
+{
+    if (!m_workCheck)
+        return;
+    const WorkCheck check = std::move(*m_workCheck);
+    m_workCheck.reset();
+    const std::optional<dailysql::Digest> read = takeDigest(ReadWorkDigest);
+    if (!check.copied || !read || *check.copied != *read)
+        writeWorkRows(m_db, check.work, m_dm.LoggedUser());
+}
+
+std::optional<dailysql::Digest> DailyResultsReport::workDigest(DbConnection& db, const QList<CashRow>& rows,
+                                                               DailyForm form, const QString& user)
+{
+    const QList<WorkRow> work = workRows(rows, form);
+    if (!copiedByKey(work))
+        return std::nullopt;
+    return dailysql::digestOf(db, workCopyParts(work, form, user), 25);
+}
+
+QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
+{
+    QList<WorkRow> work = workRows(rows, form);
     DbConnection& db = m_db;
     const QString user = m_dm.LoggedUser();
-    const bool byKey = copiedByKey(work);
-    db.transaction(u"caixalojatmp"_s, [&] {
-        db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
-        // A row deleted since it was read is not copied: the rows are then written as read.
-        if (!byKey || !copyWorkRows(db, work, form, user)) {
-            if (byKey)
-                db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
-            insertWorkRows(db, work, user);
-        }
-    });
+    m_workCheck.reset();
+    // The server copies the rows when it copies them as the page's moment read them: checked
+    // by their digest before the report ends (settleWorkTable), since a row may have changed
+    // since. Otherwise the values read are written.
+    if (m_ahead && copiedByKey(work)) {
+        m_workCheck =
+            WorkCheck{work, dailysql::copyUnlocked(db, u"caixalojatmp"_s, dailysql::kWorkCopyHead,
+                                                   workCopyParts(work, form, user), dailysql::kSqlWorkDigest)};
+        return work;
+    }
+    writeWorkRows(db, work, user);
     return work;
 }

@@ -1,7 +1,7 @@
 #include "dailyqueries.h"
 #include "dailyreport.h"
 
-#include "base/sideread.h"
+#include "base/momentreads.h"
 #include "base/tdm.h"
 
 #include <QSqlQuery>
@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace dailysql;
@@ -49,22 +52,29 @@ const QString kClientHeading = u"Codigo Nome do Cliente                  NºNota
 
 } // namespace
 
-// What a report reads beside its own work (see SideRead), taken once.
+// What a page reads, in one moment, and the day's reads once taken.
 struct DailyResultsReport::Ahead {
-    Ahead(const Sections& sections, const DbConnection& like, SideRead<DayReads>::Read day,
-          SideRead<ItemReads>::Read items)
+    Ahead(const Sections& sections, const DbConnection& like, std::vector<MomentReads::Step> steps)
         : at(sections)
-        , read(like, std::move(day))
+        , reads(like, std::move(steps))
     {
-        if (items)
-            itemsRead.emplace(like, std::move(items));
     }
     Sections at;
-    SideRead<DayReads> read;
-    std::optional<DayReads> taken;
-    // The items on a connection of their own, beside the day's other reads.
-    std::optional<SideRead<ItemReads>> itemsRead;
+    MomentReads reads;
+    std::optional<DayReads> day;
 };
+
+namespace {
+
+QList<QSqlRecord> allRows(QSqlQuery q)
+{
+    QList<QSqlRecord> rows;
+    while (q.next())
+        rows.append(q.record());
+    return rows;
+}
+
+} // namespace
 
 DailyResultsReport::DailyResultsReport(TDM& dm, ReportPrinter& printer)
     : DailyResultsReport(dm, printer, dm.MyConnection1())
@@ -82,53 +92,99 @@ DailyResultsReport::~DailyResultsReport() = default;
 
 void DailyResultsReport::dropAhead()
 {
+    m_workCheck.reset();
     m_ahead.reset();
 }
 
-void DailyResultsReport::readAhead(const Sections& at, const QString& discountsSql, const QString& crediarioSql,
-                                   bool detailed)
+void DailyResultsReport::startReads(const Sections& at, const CashRead& cash, const QString& discountsSql,
+                                    const QString& crediarioSql, bool detailed)
 {
     dropAhead();
-    const bool items = detailed && isOn(m_dm.settings().RELATORIOPRODUTOSVENDIDOS);
+    const AdminSettings& settings = m_dm.settings();
+    const bool items = detailed && isOn(settings.RELATORIOPRODUTOSVENDIDOS);
     const bool n = items && at.form == DailyForm::N;
-    SideRead<ItemReads>::Read readItemsAhead;
-    if (items)
-        readItemsAhead = [=, this](DbConnection& db) {
-            ItemReads r;
-            r.items = readItems(at, db, false);
-            if (n)
-                r.notes = paymentsOfNotes(r.items, at.shift, db);
-            return r;
+    std::vector<MomentReads::Step> steps(PageReads);
+    if (m_stampsSession)
+        steps[ReadStamp] = [numCaixa = settings.NumCaixa, at](DbConnection& db) -> std::any {
+            return SessionOwner::stampOfOpen(db, numCaixa, at.shift.controle, at.day);
         };
-    m_ahead = std::make_unique<Ahead>(
-        at, m_db,
-        [=, this](DbConnection& db) {
-            DayReads r;
-            r.discounts = discounts(at.day, at.shift.controle, discountsSql, db);
-            if (!crediarioSql.isEmpty())
-                r.crediarioDia = crediarioOfTheDay(at.day, crediarioSql, &r.crediario, db);
+    // The rows the digests are made of, read by the steps before them.
+    const auto cashRows = std::make_shared<QList<CashRow>>();
+    const auto itemRows = std::make_shared<QList<SoldItem>>();
+    steps[ReadCash] = [this, cash, cashRows](DbConnection& db) -> std::any {
+        *cashRows = readCashOn(db, u"MyCaixa"_s, cash.sql, cash.binds);
+        return *cashRows;
+    };
+    steps[ReadWorkDigest] = [cash, cashRows, user = m_dm.LoggedUser()](DbConnection& db) -> std::any {
+        return workDigest(db, *cashRows, cash.fill, user);
+    };
+    if (items) {
+        steps[ReadItems] = [=, this](DbConnection& db) -> std::any {
+            *itemRows = readItems(at, db, false);
             if (n)
-                r.days = paymentsOfDays(at.shift, db);
-            return r;
-        },
-        readItemsAhead);
+                setPaymentCodes(*itemRows,
+                                firstKinds(paymentsOfDays(at.shift, db), paymentsOfNotes(*itemRows, at.shift, db)));
+            return *itemRows;
+        };
+        steps[ReadItemDigest] = [itemRows, form = at.form](DbConnection& db) -> std::any {
+            if (!itemsCopiedByKey(*itemRows))
+                return std::optional<Digest>();
+            return std::optional<Digest>(digestOf(db, itemCopyParts(*itemRows, form), 12));
+        };
+    }
+    if (detailed && at.form == DailyForm::F)
+        steps[ReadDayChange] = [day = at.day](DbConnection& db) -> std::any {
+            return db.scalar(u"troco do dia"_s, dailysql::kSqlDayChange, {{u":data"_s, day}}).toDouble();
+        };
+    steps[ReadDay] = [=, this](DbConnection& db) -> std::any {
+        DayReads r;
+        r.discounts = discounts(at.day, at.shift.controle, discountsSql, db);
+        if (!crediarioSql.isEmpty())
+            r.crediarioDia = crediarioOfTheDay(at.day, crediarioSql, &r.crediario, db);
+        return r;
+    };
+    if (detailed && isOn(settings.ENTRADAPRODUTOS))
+        steps[ReadEntries] = [=, this](DbConnection& db) -> std::any { return allRows(entriesQuery(at, db)); };
+    if (detailed && at.form != DailyForm::F && isOn(settings.RELATORIORECEBERNODIA))
+        steps[ReadReceived] = [=, this](DbConnection& db) -> std::any { return allRows(receivedQuery(at, db)); };
+    if (detailed && isOn(settings.RELATORIOVENDASVENDEDOR) && (at.form == DailyForm::F || at.form == DailyForm::Shift))
+        steps[ReadSellers] = [=, this](DbConnection& db) -> std::any { return allRows(sellersSalesQuery(at, db)); };
+    m_ahead = std::make_unique<Ahead>(at, m_db, std::move(steps));
+}
+
+QList<CashRow> DailyResultsReport::takeCash()
+{
+    QList<CashRow> rows = m_ahead->reads.take<QList<CashRow>>(ReadCash, m_db);
+    if (m_progress)
+        m_progress(int(rows.size()));
+    return rows;
+}
+
+std::optional<Digest> DailyResultsReport::takeDigest(PageRead read)
+{
+    return m_ahead->reads.take<std::optional<Digest>>(read, m_db);
+}
+
+double DailyResultsReport::takeDayChange()
+{
+    return m_ahead->reads.take<double>(ReadDayChange, m_db);
+}
+
+SessionStamp DailyResultsReport::takeStamp()
+{
+    return m_ahead->reads.take<SessionStamp>(ReadStamp, m_db);
 }
 
 DailyResultsReport::DayReads& DailyResultsReport::aheadReads()
 {
-    if (!m_ahead->taken)
-        m_ahead->taken = m_ahead->read.take(m_db);
-    return *m_ahead->taken;
+    if (!m_ahead->day)
+        m_ahead->day = m_ahead->reads.take<DayReads>(ReadDay, m_db);
+    return *m_ahead->day;
 }
 
-QList<DailyResultsReport::SoldItem> DailyResultsReport::aheadItems(const Sections& at)
+QList<QSqlRecord> DailyResultsReport::takeRows(PageRead read)
 {
-    if (!m_ahead || !m_ahead->itemsRead || m_ahead->at.form != at.form || m_ahead->at.day != at.day)
-        return readItems(at, m_db);
-    ItemReads r = m_ahead->itemsRead->take(m_db);
-    if (at.form == DailyForm::N)
-        setPaymentCodes(r.items, firstKinds(aheadReads().days, r.notes));
-    return std::move(r.items);
+    return m_ahead->reads.take<QList<QSqlRecord>>(read, m_db);
 }
 
 int DailyResultsReport::sectionFrame(int L, const QString& title, const QString& heading, int ruleLength)
@@ -169,7 +225,7 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
                             : at.form == DailyForm::F ? u"Func Cont Cod. Descricao       Qtd.   Unit   Total  Desc"_s
                                                       : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
-    const QList<SoldItem> items = aheadItems(at);
+    const QList<SoldItem> items = m_ahead->reads.take<QList<SoldItem>>(ReadItems, m_db);
     // The lines' texts are made while the server stores the items.
     std::future<QList<ItemTexts>> texts = std::async(std::launch::async, [&items, form = at.form] {
         QList<ItemTexts> made;
@@ -277,27 +333,19 @@ bool copiedAsRead(const QVariant& note, const QString& produto)
 
 } // namespace
 
-void DailyResultsReport::storeItems(const QList<SoldItem>& items, DailyForm form)
+bool DailyResultsReport::itemsCopiedByKey(const QList<SoldItem>& items)
 {
-    bool byKey = true;
-    for (qsizetype i = 0; byKey && i < items.size(); ++i)
-        byKey = (i == 0 || items.at(i).contador > items.at(i - 1).contador) &&
-                copiedAsRead(items.at(i).noteNumber, items.at(i).produto);
-    m_db.transaction(u"itenssaidatempgrupo"_s, [&] {
-        m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
-        // A row deleted since it was read is not copied: the items are then written as read.
-        if (!byKey || !copyItems(items, form)) {
-            if (byKey)
-                m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
-            insertItems(items);
-        }
-    });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if ((i > 0 && items.at(i).contador <= items.at(i - 1).contador) ||
+            !copiedAsRead(items.at(i).noteNumber, items.at(i).produto))
+            return false;
+    return true;
 }
 
-// The items copied on the server, few keys bound instead of every value of every item.
-bool DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
+// The items as the server copies them, few keys bound instead of every value of every item.
+QList<CopyPart> DailyResultsReport::itemCopyParts(const QList<SoldItem>& items, DailyForm form)
 {
-    qsizetype copied = 0;
+    QList<CopyPart> parts;
     static const QStringList codes = {u"DH"_s, u"CD"_s, u"CR"_s, u"PX"_s, u"CH"_s};
     for (qsizetype from = 0; from < items.size(); from += kKeysPerCopy) {
         const qsizetype to = std::min<qsizetype>(items.size(), from + kKeysPerCopy);
@@ -313,20 +361,38 @@ bool DailyResultsReport::copyItems(const QList<SoldItem>& items, DailyForm form)
             if (const qsizetype c = codes.indexOf(it.code); c >= 0)
                 paid[c].append(it.contador);
         }
-        Binds binds;
-        const QString sql = fillPositional(kSqlCopyItems,
-                                           {rangesOf(u"i.Contador", keys),
-                                            listOf(kg),
-                                            listOf(paid[0]),
-                                            listOf(paid[1]),
-                                            listOf(paid[2]),
-                                            listOf(paid[3]),
-                                            listOf(paid[4]),
-                                            {form == DailyForm::A ? u"i.nomefunciionario"_s : u"null"_s, {}}},
-                                           binds);
-        copied += m_db.query(u"itenssaidatempgrupo"_s, sql, binds).numRowsAffected();
+        CopyPart part;
+        part.select = fillPositional(kItemCopySelect,
+                                     {rangesOf(u"i.Contador", keys),
+                                      listOf(kg),
+                                      listOf(paid[0]),
+                                      listOf(paid[1]),
+                                      listOf(paid[2]),
+                                      listOf(paid[3]),
+                                      listOf(paid[4]),
+                                      {form == DailyForm::A ? u"i.nomefunciionario"_s : u"null"_s, {}}},
+                                     part.binds);
+        parts.append(std::move(part));
     }
-    return copied == items.size();
+    return parts;
+}
+
+// The items go to the work table as the page's moment read them: copied by the server when its
+// copy's digest is the moment's (a row may have changed since), otherwise with the values read.
+// The groups and sellers the page sums are those of its lines.
+void DailyResultsReport::storeItems(const QList<SoldItem>& items, DailyForm form)
+{
+    if (itemsCopiedByKey(items)) {
+        const std::optional<Digest> copied =
+            copyUnlocked(m_db, u"itenssaidatempgrupo"_s, kItemCopyHead, itemCopyParts(items, form), kSqlItemDigest);
+        const std::optional<Digest> read = takeDigest(ReadItemDigest);
+        if (copied && read && *copied == *read)
+            return;
+    }
+    m_db.transaction(u"itenssaidatempgrupo"_s, [&] {
+        m_db.query(u"esvazia itenssaidatempgrupo"_s, u"delete from itenssaidatempgrupo"_s);
+        insertItems(items);
+    });
 }
 
 void DailyResultsReport::insertItems(const QList<SoldItem>& items)
@@ -435,34 +501,34 @@ int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, doub
     return closeSection(line + 5);
 }
 
-QSqlQuery DailyResultsReport::sellersQuery(const Sections& at)
+// Forms F and the shift's read the sales themselves, in the page's moment.
+QSqlQuery DailyResultsReport::sellersSalesQuery(const Sections& at, DbConnection& db)
 {
-    if (at.form == DailyForm::A)
-        return m_db.query(u"VendasTemp01"_s, kSqlSellersA);
-    if (at.form == DailyForm::F)
-        return m_db.query(u"VendasTemp01"_s, kSqlSellersSales.arg(u"((nfce is null) or (nfce =\"\")) and "_s),
-                          at.shift.binds());
-    if (at.form == DailyForm::Shift)
-        return m_db.query(u"VendasTemp01"_s, kSqlSellersSales.arg(QString()), at.shift.binds());
-    // The work rows carry a date only: the shift's days bound them.
-    return m_db.query(u"VendasTemp01"_s, kSqlSellersN,
-                      {{u":Datai"_s, QDate::fromString(at.shift.start.left(10), u"yyyy-MM-dd"_s)},
-                       {u":Dataf"_s, QDate::fromString(at.shift.end.left(10), u"yyyy-MM-dd"_s)}});
+    return db.query(
+        u"VendasTemp01"_s,
+        kSqlSellersSales.arg(at.form == DailyForm::F ? u"((nfce is null) or (nfce =\"\")) and "_s : QString()),
+        at.shift.binds());
 }
 
 int DailyResultsReport::sellersSection(int L, const Sections& at)
 {
     int line = sectionFrame(L, u"Relatorio Totalizador de Vendas Por Vendedor"_s,
                             u"Codigo Nome do Vendedor                             Total"_s, at.ruleLength);
-    QSqlQuery q = sellersQuery(at);
-    const QSqlRecord rec = q.record();
-    const int cTotal = rec.indexOf(u"total"_s), cCodigofuncionario = rec.indexOf(u"codigofuncionario"_s),
-              cNomefuncionario = rec.indexOf(u"nomefuncionario"_s);
+    QList<QSqlRecord> rows;
+    if (at.form == DailyForm::A)
+        rows = allRows(m_db.query(u"VendasTemp01"_s, kSqlSellersA));
+    else if (at.form == DailyForm::N)
+        // The work rows carry a date only: the shift's days bound them.
+        rows = allRows(m_db.query(u"VendasTemp01"_s, kSqlSellersN,
+                                  {{u":Datai"_s, QDate::fromString(at.shift.start.left(10), u"yyyy-MM-dd"_s)},
+                                   {u":Dataf"_s, QDate::fromString(at.shift.end.left(10), u"yyyy-MM-dd"_s)}}));
+    else
+        rows = takeRows(ReadSellers);
     double sum = 0;
-    while (q.next()) {
-        const double total = q.value(cTotal).toDouble();
-        m_printer.ImpNumero(line, 1, q.value(cCodigofuncionario).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 8, q.value(cNomefuncionario).toString().left(37), kBold);
+    for (const QSqlRecord& r : std::as_const(rows)) {
+        const double total = r.value(u"total"_s).toDouble();
+        m_printer.ImpNumero(line, 1, r.value(u"codigofuncionario"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, r.value(u"nomefuncionario"_s).toString().left(37), kBold);
         m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
         sum += total;
         ++line;
@@ -472,23 +538,23 @@ int DailyResultsReport::sellersSection(int L, const Sections& at)
     return closeSection(line + 3);
 }
 
+QSqlQuery DailyResultsReport::entriesQuery(const Sections& at, DbConnection& db)
+{
+    return db.query(u"MyEntrada"_s, kSqlEntries, {{u":Mturno"_s, at.shift.controle}, {u":data"_s, at.day}});
+}
+
 int DailyResultsReport::entriesSection(int L, const Sections& at)
 {
     int line = sectionFrame(L, u"Relatorio Geral de Entrada Produtos"_s,
                             u"Func. Cont. Cod. Descricao                  Qtd.   Unit.  Total"_s, at.ruleLength);
-    QSqlQuery q = m_db.query(u"MyEntrada"_s, kSqlEntries, {{u":Mturno"_s, at.shift.controle}, {u":data"_s, at.day}});
-    const QSqlRecord rec = q.record();
-    const int cQt = rec.indexOf(u"Qt"_s), cPreco = rec.indexOf(u"Preco"_s), cUsuario = rec.indexOf(u"usuario"_s),
-              cCodigonota = rec.indexOf(u"Codigonota"_s), cCodigoproduto = rec.indexOf(u"Codigoproduto"_s),
-              cProduto = rec.indexOf(u"Produto"_s);
     double sum = 0;
-    while (q.next()) {
-        const double qt = q.value(cQt).toDouble();
-        const double preco = q.value(cPreco).toDouble();
-        m_printer.ImpF(line, 1, q.value(cUsuario).toString().left(3), kBold);
-        m_printer.ImpF(line, 6, noteText(q.value(cCodigonota)).left(5), kBold);
-        m_printer.ImpNumero(line, 12, q.value(cCodigoproduto).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 17, q.value(cProduto).toString().left(26), kBold);
+    for (const QSqlRecord& r : takeRows(ReadEntries)) {
+        const double qt = r.value(u"Qt"_s).toDouble();
+        const double preco = r.value(u"Preco"_s).toDouble();
+        m_printer.ImpF(line, 1, r.value(u"usuario"_s).toString().left(3), kBold);
+        m_printer.ImpF(line, 6, noteText(r.value(u"Codigonota"_s)).left(5), kBold);
+        m_printer.ImpNumero(line, 12, r.value(u"Codigoproduto"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 17, r.value(u"Produto"_s).toString().left(26), kBold);
         m_printer.ImpNumero(line, 45, qt, u"0.00"_s, kBold);
         m_printer.ImpNumero(line, 50, preco, u"##0.00"_s, kBold);
         m_printer.ImpNumero(line, 58, qt * preco, u"##0.00"_s, kBold);
@@ -516,30 +582,32 @@ int DailyResultsReport::crediarioEntriesSection(int L, const Sections& at, const
     return closeSection(line + 3);
 }
 
-int DailyResultsReport::crediarioReceivedSection(int L, const Sections& at)
+QSqlQuery DailyResultsReport::receivedQuery(const Sections& at, DbConnection& db)
 {
-    int line = sectionFrame(L, u"Relatorio de Recebimento de Crediario no Dia/Truno"_s, kClientHeading, at.ruleLength);
     const bool noModel55 = m_dm.settings().NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
     const QString sql = at.form == DailyForm::N ? kSqlReceivedN
                                                 : kSqlReceivedA.arg(at.form == DailyForm::A && noModel55
                                                                         ? u" and (ifnull(tiponotafiscal,0)<>55)"_s
                                                                         : QString());
-    QSqlQuery q = m_db.query(u"tbreceberpagodia"_s, sql, {{u":Datai"_s, at.day}, {u":Mturno"_s, at.shift.controle}});
-    const QSqlRecord rec = q.record();
-    const int cTotalpg = rec.indexOf(u"totalpg"_s), cCodigocliente = rec.indexOf(u"codigocliente"_s),
-              cNome = rec.indexOf(u"nome"_s), cCodigonota = rec.indexOf(u"codigonota"_s);
-    if (!q.next())
+    return db.query(u"tbreceberpagodia"_s, sql, {{u":Datai"_s, at.day}, {u":Mturno"_s, at.shift.controle}});
+}
+
+int DailyResultsReport::crediarioReceivedSection(int L, const Sections& at)
+{
+    int line = sectionFrame(L, u"Relatorio de Recebimento de Crediario no Dia/Truno"_s, kClientHeading, at.ruleLength);
+    const QList<QSqlRecord> rows = takeRows(ReadReceived);
+    if (rows.isEmpty())
         return closeSection(line);
     double sum = 0;
-    do {
-        const double pago = q.value(cTotalpg).toDouble();
-        m_printer.ImpNumero(line, 1, q.value(cCodigocliente).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 8, q.value(cNome).toString().left(30), kBold);
-        m_printer.ImpF(line, 42, q.value(cCodigonota).toString(), kBold);
+    for (const QSqlRecord& r : rows) {
+        const double pago = r.value(u"totalpg"_s).toDouble();
+        m_printer.ImpNumero(line, 1, r.value(u"codigocliente"_s).toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, r.value(u"nome"_s).toString().left(30), kBold);
+        m_printer.ImpF(line, 42, r.value(u"codigonota"_s).toString(), kBold);
         m_printer.ImpNumero(line, 50, pago, u"#,##0.00"_s, kBold);
         sum += pago;
         ++line;
-    } while (q.next());
+    }
     m_printer.ImpF(line, 49, u"----------"_s, kBold);
     m_printer.ImpNumero(line + 1, 50, sum, u"#,##0.00"_s, kBold);
     return closeSection(line + 3);

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <QStringList>
+#include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -25,13 +26,12 @@ constexpr auto kListed = "(1,2,3,4,5,6,7,9)";
 constexpr auto kNoteNumber =
     "case when trim(CodigoNota) regexp '^[0-9]+([.][0-9]+)?$' then cast(trim(CodigoNota) as double) else null end";
 
-QString salesInsert(const char* table, const char* condition)
+// The sales of the listed salespeople that go to a grid, as the work table takes them.
+QString salesRows(const char* condition)
 {
-    return u"insert into %1 (codigofuncionario, nomefuncionario, data, totalpg, descricao, condicao, codigonota) "
-           "select CodigoFuncionario, NomeFuncionario, :hoje, ifnull(Credito, 0), Descricao, Condicao, %2 "
-           "from caixa where (data >= :DataI) and (data <= :Dataf) and CodigoFuncionario in %3 and %4 "
-           "order by Controle"_s.arg(QString::fromLatin1(table), QString::fromLatin1(kNoteNumber),
-                                     QString::fromLatin1(kListed), QString::fromLatin1(condition));
+    return u"select CodigoFuncionario, NomeFuncionario, ifnull(Credito, 0), Descricao, Condicao, %1 from caixa "
+           "where (data >= :DataI) and (data <= :Dataf) and CodigoFuncionario in %2 and %3 order by Controle"_s.arg(
+               QString::fromLatin1(kNoteNumber), QString::fromLatin1(kListed), QString::fromLatin1(condition));
 }
 
 } // namespace
@@ -40,23 +40,14 @@ const QString DailySummary::SqlLastSummary = u"SELECT * FROM fechamentoCaixa ORD
 const QString DailySummary::SqlDayRows =
     u"SELECT especie, Tipo, Credito, Debito, troco FROM caixa WHERE (data >=:DataI) AND (data <=:Dataf)"_s;
 // Texts are matched exactly, letter case included, as the summary has always compared them.
-const QString DailySummary::SqlCashSales = salesInsert("receberfunctemp", "binary Descricao = 'VENDA A VISTA'");
-const QString DailySummary::SqlCreditSales = salesInsert("receberfunctempprazo", "binary Condicao = 'Crediario'");
-const QString DailySummary::SqlItems =
-    u"insert into itenssaidatemp (Codigonota, Data, Codigoproduto, Produto, CodigoGrupo, Grupo, CodigoParcela, "
-    "DescParcela, Qt, Preco, desconto, PrecoCusto, CodigoFuncionario, nomefunciionario, Codigocliente, Cliente, "
-    "hora, codigofilial, filial) "
-    "select Codigonota, Data, Codigoproduto, Produto, CodigoGrupo, Grupo, CodigoParcela, DescParcela, Qt, Preco, "
-    "desconto, PrecoCusto, CodigoFuncionario, nomefunciionario, Codigocliente, Cliente, hora, codigofilial, filial "
-    "from itenssaida where (data >= :DataI) and (data <= :Dataf) and CodigoFuncionario in (1,2,3,4,5,6,7,9) "
-    "order by Contador"_s;
-const QString DailySummary::SqlReceipts =
-    u"insert into recebercaixatemp (CodigoNota, DataEmissao, CodigoFuncionario, Valor, CodigoCliente, Nome, "
-    "CodigoFilial, filial, hora, nomefuncionario, especie) "
-    "select CodigoNota, Data, CodigoFuncionario, Credito, CodigoCliente, Descricao, codigofilial, filial, Hora, "
-    "NomeFuncionario, especie from caixa where (data >= :DataI) and (data <= :Dataf) and binary especie in "
-    "('Recebimento Crediario Dinheiro', 'Recebimento Crediario Cartao Debito', "
-    "'Recebimento Crediario Cartao Credito', 'Recebimento Crediario Cheque') order by Controle"_s;
+const QString DailySummary::SqlCashSales = salesRows("binary Descricao = 'VENDA A VISTA'");
+const QString DailySummary::SqlCreditSales = salesRows("binary Condicao = 'Crediario'");
+const QString DailySummary::SqlInsertCashSales =
+    u"insert into receberfunctemp (codigofuncionario, nomefuncionario, totalpg, descricao, condicao, codigonota, "
+    "data) values "_s;
+const QString DailySummary::SqlInsertCreditSales =
+    u"insert into receberfunctempprazo (codigofuncionario, nomefuncionario, totalpg, descricao, condicao, "
+    "codigonota, data) values "_s;
 const QString DailySummary::SqlVendasTemp01 =
     u"Select CodigoFuncionario, NomeFuncionario, Data, Totalpg, "
     "Sum(Totalpg) as Total From ReceberFuncTemp\ngroup by CodigoFuncionario"_s;
@@ -200,9 +191,10 @@ DailySummaryResult DailySummary::compute(const QDate& day)
         return r;
     }
     // The work tables are filled and read back as one unit: after a lost connection the whole
-    // summary is made again.
+    // summary is made again. The day is read in one moment: its totals and its grids are one
+    // state of the cash book, and no sale waits for them.
     m_reads.withWorkTables(u"resumo do caixa"_s, [&] {
-        m_reads.transaction(u"resumo do caixa"_s, [&] {
+        m_reads.moment(u"resumo do caixa"_s, [&] {
             r = {};
             emptyWorkTables();
             QSqlQuery last = m_dm.MyConnection1().query(u"fechamentocaixa"_s, SqlLastSummary);
@@ -226,18 +218,26 @@ DailySummaryResult DailySummary::compute(const QDate& day)
 // Work tables of this connection start empty for every computation.
 void DailySummary::emptyWorkTables()
 {
-    for (const char* t : {"receberfunctemp", "itenssaidatemp", "receberfunctempprazo", "recebercaixatemp"})
+    for (const char* t : {"receberfunctemp", "receberfunctempprazo"})
         m_reads.query(u"esvazia %1"_s.arg(QString::fromLatin1(t)), u"delete from %1"_s.arg(QString::fromLatin1(t)));
 }
 
+// The grids' sales, written with the values read: the table never reads the shared rows
+// itself (a copy on the server would lock them and see rows newer than the moment).
 void DailySummary::fillWorkTables(const QDate& day)
 {
     const Binds range = {{u":DataI"_s, day}, {u":Dataf"_s, day}};
-    const Binds withToday = {{u":DataI"_s, day}, {u":Dataf"_s, day}, {u":hoje"_s, m_dm.clock().today()}};
-    m_reads.query(u"vendas à vista por vendedor"_s, SqlCashSales, withToday);
-    m_reads.query(u"vendas no crediário por vendedor"_s, SqlCreditSales, withToday);
-    m_reads.query(u"produtos vendidos"_s, SqlItems, range);
-    m_reads.query(u"recebimentos do dia"_s, SqlReceipts, range);
+    const QDate today = m_dm.clock().today();
+    const auto fill = [&](const QString& name, const QString& select, const QString& insert) {
+        QSqlQuery q = m_reads.query(name, select, range);
+        QList<QVariantList> rows;
+        rows.reserve(std::max(0, q.size()));
+        while (q.next())
+            rows.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), today});
+        m_reads.insertRows(name, insert, rows);
+    };
+    fill(u"vendas à vista por vendedor"_s, SqlCashSales, SqlInsertCashSales);
+    fill(u"vendas no crediário por vendedor"_s, SqlCreditSales, SqlInsertCreditSales);
 }
 
 // The stored row is replaced in one unit, on the local server even when the day was read

@@ -63,8 +63,8 @@ public:
     static const QString SqlDayRows;
     static const QString SqlCashSales;
     static const QString SqlCreditSales;
-    static const QString SqlItems;
-    static const QString SqlReceipts;
+    static const QString SqlInsertCashSales;
+    static const QString SqlInsertCreditSales;
     static const QString SqlVendasTemp01;
     static const QString SqlVendasTemp02;
     static const QString SqlInsertSummary;

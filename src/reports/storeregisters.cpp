@@ -85,6 +85,12 @@ double RegisterRow::countedCash() const
     return l ? l->counted : 0.0;
 }
 
+double RegisterRow::expectedCash() const
+{
+    const CountLine* l = count ? count->line(CountKind::Cash) : nullptr;
+    return l ? l->expected : expected.cash();
+}
+
 double RegisterRow::cashDifference() const
 {
     const CountLine* l = count ? count->line(CountKind::Cash) : nullptr;
@@ -114,23 +120,27 @@ const QString StoreRegisters::SqlSessionsOfDay =
 
 QList<RegisterRow> StoreRegisters::ofDay(TDM& dm, DbConnection& db, const QDate& day)
 {
-    QList<int> ids;
-    QSqlQuery q = db.query(u"Abre (caixas da loja)"_s, SqlSessionsOfDay, {{u":Dia"_s, day}, {u":Dia2"_s, day}});
-    while (q.next())
-        ids << q.value(0).toInt();
+    // Every session of the view is read in one moment: the store's totals are one state of it.
     QList<RegisterRow> rows;
-    for (int id : ids) {
-        const std::optional<CashSession> s = CashCount::session(db, id);
-        if (!s)
-            continue;
-        RegisterRow r;
-        r.session = *s;
-        r.pendingFromEarlierDay = s->opened < day;
-        r.expected = CashCount::expected(dm, db, *s);
-        r.sharedRows = SessionOwner::hasUnownedRows(db, *s);
-        r.count = CashCount::latest(db, id);
-        rows << r;
-    }
+    db.moment(u"caixas da loja"_s, [&] {
+        rows.clear();
+        QList<int> ids;
+        QSqlQuery q = db.query(u"Abre (caixas da loja)"_s, SqlSessionsOfDay, {{u":Dia"_s, day}, {u":Dia2"_s, day}});
+        while (q.next())
+            ids << q.value(0).toInt();
+        for (int id : ids) {
+            const std::optional<CashSession> s = CashCount::session(db, id);
+            if (!s)
+                continue;
+            RegisterRow r;
+            r.session = *s;
+            r.pendingFromEarlierDay = s->opened < day;
+            r.expected = CashCount::expected(dm, db, *s);
+            r.sharedRows = SessionOwner::hasUnownedRows(db, *s);
+            r.count = CashCount::latest(db, id);
+            rows << r;
+        }
+    });
     return rows;
 }
 
@@ -156,7 +166,7 @@ QStringList StoreRegisters::cells(const RegisterRow& r)
             amount(e.withdrawals),
             amount(e.expenses),
             amount(e.reinforcements),
-            amount(e.cash()),
+            amount(r.expectedCash()),
             r.count ? amount(r.countedCash()) : QString(),
             r.count ? amount(r.cashDifference()) : QString(),
             r.state()};
@@ -164,20 +174,42 @@ QStringList StoreRegisters::cells(const RegisterRow& r)
 
 QStringList StoreRegisters::totals(const QList<RegisterRow>& rows)
 {
+    // Expected, counted and difference add up the counted sessions, so that the foot's
+    // difference is its counted less its expected, as on every line.
     double change = 0, in = 0, out = 0, expenses = 0, reinf = 0, expected = 0, counted = 0, diff = 0;
+    int countedSessions = 0;
     for (const RegisterRow& r : rows) {
         change += r.expected.changeFund;
         in += r.expected.cashIn;
         out += r.expected.withdrawals;
         expenses += r.expected.expenses;
         reinf += r.expected.reinforcements;
-        expected += r.expected.cash();
+        if (!r.count)
+            continue;
+        ++countedSessions;
+        expected += r.expectedCash();
         counted += r.countedCash();
         diff += r.cashDifference();
     }
-    return {u"Total"_s,    QString(),        QString(),       QString(),    QString(),
-            QString(),     amount(change),   amount(in),      amount(out),  amount(expenses),
-            amount(reinf), amount(expected), amount(counted), amount(diff), u"%1 caixa(s)"_s.arg(rows.size())};
+    const QString sessions = countedSessions == rows.size()
+                                 ? u"%1 caixa(s)"_s.arg(rows.size())
+                                 : u"%1 caixa(s), %2 contado(s)"_s.arg(rows.size()).arg(countedSessions);
+    const auto countedAmount = [&](double v) { return countedSessions > 0 ? amount(v) : QString(); };
+    return {u"Total"_s,
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            amount(change),
+            amount(in),
+            amount(out),
+            amount(expenses),
+            amount(reinf),
+            countedAmount(expected),
+            countedAmount(counted),
+            countedAmount(diff),
+            sessions};
 }
 
 QStringList StoreRegisters::textLines(const QList<RegisterRow>& rows, const QDate& day)

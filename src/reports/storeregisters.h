@@ -21,6 +21,9 @@ struct RegisterRow {
     // session, they are found by the old rule and may count in other sessions of the shift too.
     bool sharedRows = false;
 
+    // The cash the session should hold: the count's when counted (its difference is against
+    // it), now otherwise.
+    double expectedCash() const;
     // The counted cash and its difference (zero while not counted).
     double countedCash() const;
     double cashDifference() const;

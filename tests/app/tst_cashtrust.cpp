@@ -247,7 +247,9 @@ void TestCashTrust::shouldGiveEachSessionOfAShiftItsOwnDrawer()
     QCOMPARE(viewed, (QMap<int, double>{{a, 430.0}, {b, 170.0}, {a2, 180.0}}));
     const QStringList foot = StoreRegisters::totals(rows);
     QCOMPARE(foot.at(6), u"450,00"_s); // the day's change funds, each once
-    QCOMPARE(foot.at(11), u"780,00"_s);
+    // nothing counted yet: the foot adds expected, counted and difference of the counted ones
+    QCOMPARE(foot.at(11), QString());
+    QCOMPARE(foot.at(14), u"3 caixa(s), 0 contado(s)"_s);
 
     // and the command line prints the same
     const QString ini = m_dir.filePath(u"Admin.ini"_s);

@@ -688,9 +688,10 @@ void TestCashCount::shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash()
     QCOMPARE(rows.at(2).cashDifference(), 2.0);
     const auto* table = w.findChild<QTableWidget*>(u"tabela"_s);
     QCOMPARE(table->rowCount(), 4); // with the day's totals
-    const QString total =
-        br::money(rows.at(0).expected.cash() + rows.at(1).expected.cash() + rows.at(2).expected.cash());
-    QCOMPARE(table->item(3, 11)->text(), total);
+    // and the day's totals of expected, counted and difference are those of the counted session
+    QCOMPARE(table->item(3, 11)->text(), br::money(rows.at(2).expectedCash()));
+    QCOMPARE(table->item(3, 13)->text(), br::money(2.0));
+    QCOMPARE(table->item(3, 14)->text(), u"3 caixa(s), 1 contado(s)"_s);
     QCOMPARE(table->item(2, 1)->text(), u"LOJA02-caixa"_s);
 
     // and the command line prints the same table
@@ -703,7 +704,7 @@ void TestCashCount::shouldShowEveryRegisterOfTheStoreWithItsClosingReportCash()
     const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(out.mid(3, 3), (QStringList{StoreRegisters::textLines(rows, kDay).mid(3, 3)}));
     QVERIFY(out.at(3).contains(u"180,00"_s) || out.at(4).contains(u"180,00"_s));
-    QVERIFY(out.last().contains(total));
+    QVERIFY(out.last().contains(u"3 caixa(s), 1 contado(s)"_s));
 
     // and the differences over time count the session 002 over
     TDiferencasCaixa d(*dm);

@@ -1,4 +1,5 @@
 #include "base/inifile.h"
+#include "base/momentreads.h"
 #include "base/tdm.h"
 #include "output/reportoutput.h"
 #include "output/ui/tfrmpreview.h"
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void shouldFillTheWorkTableAsItsRulesSay();
     void shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data();
     void shouldPrintTheRowsItReadWhenOneGoesMeanwhile();
+    void shouldPrintOneMomentWhateverChangesMeanwhile_data();
+    void shouldPrintOneMomentWhateverChangesMeanwhile();
     void shouldSayWhyNoReportIsMade_data();
     void shouldSayWhyNoReportIsMade();
     void shouldPrintTheLargestAmountsWhole_data();
@@ -765,6 +768,108 @@ void TestDailyReport::shouldPrintTheRowsItReadWhenOneGoesMeanwhile()
         QVERIFY2(text == with || text == without, qPrintable(u"exclusão antes da instrução %1"_s.arg(n)));
     }
     QCOMPARE(m_db.exec(u"DROP TABLE `%1`.venda_guardada, `%1`.itens_guardados"_s.arg(db)), QString());
+}
+
+void TestDailyReport::shouldPrintOneMomentWhateverChangesMeanwhile_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QString>("change");
+    for (const QByteArray& form : {QByteArray("N"), QByteArray("A")}) {
+        QTest::addRow("%s, a sale deleted", form.constData()) << form << u"venda"_s;
+        QTest::addRow("%s, a price changed", form.constData()) << form << u"preço"_s;
+    }
+}
+
+// Another workstation deletes a sale, or changes the price of a sold item, before each statement
+// of the report in turn, on the connection that fills its work tables and on the one that reads
+// beside it (a connection the server makes slowly: 0.2 s). The page is the day before the change
+// or after it, never both: its movements, its products and their group and seller totals agree.
+void TestDailyReport::shouldPrintOneMomentWhateverChangesMeanwhile()
+{
+    QFETCH(QByteArray, form);
+    QFETCH(QString, change);
+    const QString db = m_db.name();
+    QCOMPARE(m_db.exec(u"CREATE USER IF NOT EXISTS 'lento'@'%' IDENTIFIED BY 'lento'"_s), QString());
+    QCOMPARE(m_db.exec(u"GRANT ALL ON `%1`.* TO 'lento'@'%'"_s.arg(db)), QString());
+    QCOMPARE(m_db.exec(u"SET GLOBAL init_connect = 'DO IF(CURRENT_USER() LIKE ''lento@%'', SLEEP(0.2), 0)'"_s),
+             QString());
+    const auto slowOff = qScopeGuard([&] { m_db.exec(u"SET GLOBAL init_connect = ''"_s); });
+    QCOMPARE(m_db.exec(u"CREATE TABLE `%1`.venda_guardada AS SELECT * FROM `%1`.caixa WHERE Controle = 2"_s.arg(db)),
+             QString());
+    QCOMPARE(m_db.exec(u"CREATE TABLE `%1`.itens_guardados AS SELECT * FROM `%1`.itenssaida WHERE Codigonota = "
+                       "1001"_s.arg(db)),
+             QString());
+    const auto dropSaved =
+        qScopeGuard([&] { m_db.exec(u"DROP TABLE IF EXISTS `%1`.venda_guardada, `%1`.itens_guardados"_s.arg(db)); });
+    // Run on a connection of the thread that asks: the reads beside the report run in a thread
+    // of their own.
+    const auto other = [&](const QStringList& statements) {
+        DbConnection c(u"outra estação"_s, 10);
+        c.configure(m_db.settings());
+        c.open();
+        for (const QString& sql : statements)
+            c.exec(u"outra estação"_s, sql.arg(db));
+    };
+    const QStringList changeIt =
+        change == u"venda"_s ? QStringList{u"DELETE FROM `%1`.caixa WHERE Controle = 2"_s,
+                                           u"DELETE FROM `%1`.itenssaida WHERE Codigonota = 1001"_s}
+                             : QStringList{u"UPDATE `%1`.itenssaida SET Preco = Preco + 7 WHERE Codigonota = 1001"_s};
+    const QStringList undoIt =
+        change == u"venda"_s ? QStringList{u"INSERT INTO `%1`.caixa SELECT * FROM `%1`.venda_guardada"_s,
+                                           u"INSERT INTO `%1`.itenssaida SELECT * FROM `%1`.itens_guardados"_s}
+                             : QStringList{u"UPDATE `%1`.itenssaida SET Preco = Preco - 7 WHERE Codigonota = 1001"_s};
+
+    AdminSettings settings =
+        settingsOn(m_db, "[GERAL]\nRELATORIOPRODUTOSVENDIDOS=S\nRELATORIOPRODUTOGRUPO=S\nRELATORIOVENDASVENDEDOR=S\n"
+                         "TEMPCAIXA=" +
+                             m_dir.path().toUtf8() + "\n[LOCAL]\nFILTRORELATORIOFISCAL=" + form + "\n");
+    settings.local.USUARIO = settings.loja.USUARIO = u"lento"_s;
+    settings.local.SENHA = settings.loja.SENHA = u"lento"_s;
+    auto dm = startDataModule(settings, m_clock, m_messages);
+    QVERIFY(dm);
+    enum Where { Filling, Reading };
+    const auto make = [&](Where where, std::function<void(int)> hook) {
+        ReportPrinter printer;
+        printer.setMessageSink(&m_messages);
+        DailyResultsReport report(*dm, printer);
+        if (where == Filling)
+            dm->MyConnection1().setBeforeStatementHook(hook);
+        else
+            MomentReads::setBeforeReadHook(hook);
+        const DailyReportResult r = report.detailedGeneral(kDay, u"TARDE"_s);
+        dm->MyConnection1().setBeforeStatementHook({});
+        MomentReads::setBeforeReadHook({});
+        // the hour it was printed aside
+        return r.printed ? r.text.mid(r.text.indexOf('\n', r.text.indexOf("Hora:"))) : QByteArray();
+    };
+
+    // given the page before the change and the page after it
+    int filling = 0, reading = 0;
+    const QByteArray before = make(Filling, [&](int n) { filling = n; });
+    make(Reading, [&](int n) { reading = n; });
+    other(changeIt);
+    const QByteArray after = make(Filling, {});
+    other(undoIt);
+    QVERIFY(!before.isEmpty() && before != after);
+    QVERIFY(filling > 0 && reading > 0);
+    // when the change comes before each statement of either connection in turn
+    for (const Where where : {Filling, Reading}) {
+        for (int n = 1; n <= (where == Filling ? filling : reading); ++n) {
+            bool changed = false;
+            const QByteArray page = make(where, [&](int at) {
+                if (at == n && !changed) {
+                    changed = true;
+                    other(changeIt);
+                }
+            });
+            if (changed)
+                other(undoIt);
+            // then the page is one moment of the store
+            QVERIFY2(page == before || page == after,
+                     qPrintable(u"mudança antes da instrução %1 da conexão %2"_s.arg(n).arg(
+                         where == Filling ? u"que preenche"_s : u"que lê"_s)));
+        }
+    }
 }
 
 void TestDailyReport::shouldSayWhyNoReportIsMade_data()

@@ -41,7 +41,7 @@ private Q_SLOTS:
     void shouldReplaceTheStoredRowAndRefuseAnEarlierDay();
     void shouldRefuseADayAfterTodayAndKeepTodayOpen();
     void shouldCarryANoteThatIsNotANumberAsNull();
-    void shouldFillTheItemAndReceiptWorkTables();
+    void shouldCountTheReceiptsOfTheDayByKind();
 
 private:
     std::unique_ptr<TDM> makeDm();
@@ -197,12 +197,8 @@ void TestDailySummary::shouldCarryANoteThatIsNotANumberAsNull()
     QCOMPARE(dm->MyConnection1().scalar(u"t"_s, u"select max(data) from receberfunctemp"_s).toDate(), m_clock.today());
 }
 
-void TestDailySummary::shouldFillTheItemAndReceiptWorkTables()
+void TestDailySummary::shouldCountTheReceiptsOfTheDayByKind()
 {
-    QCOMPARE(m_db.exec(u"INSERT INTO `%1`.itenssaida (Codigonota, Data, Produto, Qt, Preco, CodigoFuncionario) VALUES "
-                       "(1, '2026-03-05', 'CAMISETA', 1, 49.9, 3), (2, '2026-03-05', 'MEIA', 2, 9.9, 8), "
-                       "(3, '2026-03-04', 'CINTO', 1, 79.9, 3)"_s.arg(m_db.name())),
-             QString());
     add(u"Recebimento Crediario Dinheiro|85|||MARIA||1"_s);
     add(u"Recebimento Crediario Cheque|40|||JOSE||2"_s);
     add(u"RECEBIMENTO CREDIARIO DINHEIRO|10|||OUTRO||2"_s);
@@ -210,10 +206,6 @@ void TestDailySummary::shouldFillTheItemAndReceiptWorkTables()
     const DailySummaryResult r = DailySummary(*dm).compute(kDay);
     QCOMPARE(r.recebidoDinheiro, 85.0);
     QCOMPARE(r.recebidoCheque, 40.0);
-    DbConnection& db = dm->MyConnection1();
-    QCOMPARE(db.scalar(u"t"_s, u"select group_concat(Produto) from itenssaidatemp"_s).toString(), u"CAMISETA"_s);
-    QCOMPARE(db.scalar(u"t"_s, u"select group_concat(Nome order by Nome) from recebercaixatemp"_s).toString(),
-             u"JOSE,MARIA"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDailySummary)
