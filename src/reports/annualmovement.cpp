@@ -34,14 +34,18 @@ const QString AnnualMovement::SqlEmptyResumoAnualCaixa = u"delete from resumoanu
 // without a kind is money of the period too. Exits are added as entries are: the table shows
 // what went through the register. The kind code is given by exact comparison, letter case
 // included.
+const QString AnnualMovement::SqlInsertResumo =
+    u"insert into resumo (Data, mes, ano, Descricao, especie, CodigoCliente, Credito, tabela, codigoFilial, filial) "
+    "values "_s;
+// Read in the report's moment and written to resumo with the values read: the sums are never
+// a copy the server makes from the shared rows (it would lock them).
 const QString AnnualMovement::SqlResumo =
-    u"insert into resumo (Data, mes, ano, Descricao, especie, CodigoCliente, Credito, tabela, codigoFilial, filial)\n"
-    "select g.dia, date_format(g.dia, '%m'), date_format(g.dia, '%Y'), left(g.especie, 50), left(g.especie, 35),\n"
+    u"select g.dia, date_format(g.dia, '%m'), date_format(g.dia, '%Y'), left(g.especie, 50), left(g.especie, 35),\n"
     "  case when binary g.especie = 'AD.TROCO' then 1 when binary g.especie = 'CARTAO CREDITO' then 2\n"
     "       when binary g.especie = 'CARTAO DEBITO' then 3 when binary g.especie = 'CHEQUE' then 4\n"
     "       when binary g.especie = 'DINHEIRO' then 5 when binary g.especie = 'PIX' then 6\n"
     "       when binary g.especie = 'SANGRIA' then 7 end,\n"
-    "  g.valor, 'PAGAMENTOS NO PERIODO', :codigoFilial, :filial\n"
+    "  g.valor, 'PAGAMENTOS NO PERIODO'\n"
     "from (select min(data) as dia, min(especie) as especie, sum(ifnull(valor, 0)) as valor from caixa\n"
     "      where (data >=:DataI) AND (data <=:DataF) and ((especie<>'AD.TROCO') or (especie is null))\n"
     "      group by binary especie, extract(year_month from data)) g\n"
@@ -96,16 +100,22 @@ AnnualMovementResult AnnualMovement::compute(const QDate& dataI, const QDate& da
     // Emptied inside the unit: a failure leaves the previous result whole. The work tables are
     // read by the annual table afterwards: a loss before that fails it with a message.
     db.withWorkTables(u"movimentação anual"_s, [&] {
-        db.transaction(u"movimentação anual"_s, [&] {
+        // The period's sums are read in one moment, without locking the sales.
+        db.moment(u"movimentação anual"_s, [&] {
             r = {};
             db.query(u"resumo"_s, SqlEmptyResumo);
             db.query(u"resumoanual"_s, SqlEmptyResumoAnual);
             db.query(u"resumoanualcaixa"_s, SqlEmptyResumoAnualCaixa);
-            db.query(u"MyReceber"_s, SqlResumo,
-                     {{u":codigoFilial"_s, filial.codigo},
-                      {u":filial"_s, filial.nome},
-                      {u":DataI"_s, dataI},
-                      {u":DataF"_s, dataF}});
+            QSqlQuery sums = db.query(u"MyReceber"_s, SqlResumo, {{u":DataI"_s, dataI}, {u":DataF"_s, dataF}});
+            QList<QVariantList> rows;
+            while (sums.next()) {
+                QVariantList row;
+                for (int c = 0; c < 8; ++c)
+                    row.append(sums.value(c));
+                row << filial.codigo << filial.nome;
+                rows.append(std::move(row));
+            }
+            db.insertRows(u"resumo"_s, SqlInsertResumo, rows);
             QSqlQuery total = db.query(u"total do período"_s, SqlTotal);
             if (total.next()) {
                 r.rows = total.value(0).toInt();

@@ -31,6 +31,7 @@ public:
     static const QString SqlEmptyResumoAnual;
     static const QString SqlEmptyResumoAnualCaixa;
     static const QString SqlResumo;
+    static const QString SqlInsertResumo;
     static const QString SqlTotal;
     static const QString SqlResumoAnual;
     static const QString SqlResumoAnualCaixa;

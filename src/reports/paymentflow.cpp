@@ -69,7 +69,8 @@ FlowResult PaymentFlow::search(const QDate& dti, const QDate& dtf, const QString
 
 void PaymentFlow::search(DbConnection& db, const QString& sql, const Binds& binds, FlowResult& r)
 {
-    db.transaction(u"fluxo de pagamento"_s, [&] {
+    // Read in one moment, without locking the sales; resumo gets the lines read.
+    db.moment(u"fluxo de pagamento"_s, [&] {
         r.rows.clear();
         r.sum = 0;
         db.query(u"esvazia resumo"_s, u"delete from resumo"_s);

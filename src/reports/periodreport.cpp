@@ -306,7 +306,7 @@ void PeriodData::add(const PeriodRow& r)
         receiptCheque += r.credito;
 }
 
-void PeriodReport::readRows(const Period& period, const std::function<void(PeriodRow&&)>& each)
+double PeriodReport::readRows(const Period& period, bool withBalance, const std::function<void(PeriodRow&&)>& each)
 {
     DbConnection& db = m_dm.reportsConnection();
     // Hands over the rows of one read; returns how many there were.
@@ -328,13 +328,35 @@ void PeriodReport::readRows(const Period& period, const std::function<void(Perio
         return count;
     };
     const Binds range = {{u":mdatai"_s, period.start}, {u":mdataf"_s, period.end}};
-    if (db.scalar(u"caixa do período"_s, SqlPeriodCount, range).toLongLong() <= m_rowsPerRead) {
-        QSqlQuery q = db.query(u"caixa do período"_s, SqlPeriodRows, range);
-        hand(q);
-        return;
+    const Binds before = {{u":mdatai"_s, period.start}};
+    double balance = 0;
+    // A period that fits one read is read with its balance before in one moment; its rows are
+    // handed over once the moment is read (the client holds them already).
+    std::optional<QSqlQuery> rows;
+    db.moment(u"caixa do período"_s, [&] {
+        rows.reset();
+        balance = 0;
+        if (db.scalar(u"caixa do período"_s, SqlPeriodCount, range).toLongLong() > m_rowsPerRead)
+            return;
+        rows = db.query(u"caixa do período"_s, SqlPeriodRows, range);
+        if (withBalance)
+            balance = db.scalar(u"saldo anterior"_s, SqlPreviousBalance, before).toDouble();
+    });
+    if (rows) {
+        hand(*rows);
+        return balance;
     }
-    db.query(u"caixa do período (ordem)"_s, SqlDropOrdered);
-    db.query(u"caixa do período (ordem)"_s, SqlOrderRows, range);
+    // A longer one is put in order on the server by one statement that reads the rows as last
+    // committed without locking them, its balance before read right after it.
+    db.transaction(
+        u"caixa do período (ordem)"_s,
+        [&] {
+            db.query(u"caixa do período (ordem)"_s, SqlDropOrdered);
+            db.query(u"caixa do período (ordem)"_s, SqlOrderRows, range);
+            if (withBalance)
+                balance = db.scalar(u"saldo anterior"_s, SqlPreviousBalance, before).toDouble();
+        },
+        DbConnection::Isolation::ReadCommitted);
     const QString next = SqlOrderedRows.arg(m_rowsPerRead);
     for (qint64 done = 0;;) {
         QSqlQuery q = db.query(u"caixa do período"_s, next, {{u":ordem"_s, done}});
@@ -344,13 +366,7 @@ void PeriodReport::readRows(const Period& period, const std::function<void(Perio
             break;
     }
     db.query(u"caixa do período (ordem)"_s, SqlDropOrdered);
-}
-
-double PeriodReport::previousBalance(const Period& period)
-{
-    return m_dm.reportsConnection()
-        .scalar(u"saldo anterior"_s, SqlPreviousBalance, {{u":mdatai"_s, period.start}})
-        .toDouble();
+    return balance;
 }
 
 void PeriodReport::storeBalance(double grandTotal)
@@ -395,7 +411,7 @@ TextReport PeriodReport::print(ReportPrinter& RD1, const Period& period, bool wi
     try {
         PeriodLayout layout(RD1, totals, m_dm.storeName(), m_dm.clock().today());
         std::optional<PeriodRow> pending;
-        readRows(period, [&](PeriodRow&& r) {
+        const double before = readRows(period, withPreviousBalance, [&](PeriodRow&& r) {
             totals.add(r);
             if (pending)
                 layout.row(*pending, pending->es != r.es);
@@ -404,7 +420,7 @@ TextReport PeriodReport::print(ReportPrinter& RD1, const Period& period, bool wi
         if (pending)
             layout.row(*pending, true);
         if (withPreviousBalance)
-            totals.previousBalance = previousBalance(period);
+            totals.previousBalance = before;
         storeBalance(totals.grandTotal());
         layout.finish();
     } catch (...) {

@@ -78,9 +78,9 @@ public:
     // Settings of the report printer of the window (RD1).
     static void configure(ReportPrinter& RD1);
 
-    // Hands the period's rows over one by one, in the printed order.
-    void readRows(const Period& period, const std::function<void(PeriodRow&&)>& each);
-    double previousBalance(const Period& period);
+    // Hands the period's rows over one by one, in the printed order, and returns the balance
+    // before the period (0 unless `withBalance`), read with them.
+    double readRows(const Period& period, bool withBalance, const std::function<void(PeriodRow&&)>& each);
     // Writes the grand total into the balance record (its first row, or a new one).
     void storeBalance(double grandTotal);
 
