@@ -368,9 +368,10 @@ public:
         for (const Command& c : commands())
             big[c.label] = measure(c, m_o.big, m_o.runs);
         const StartUp start = startUp();
+        const std::string sales = salesWhileReporting();
 
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
-        const std::string table = render(big, small, start);
+        const std::string table = render(big, small, start) + sales;
         std::fputs(table.c_str(), stdout);
         writeResults(table, elapsed);
         return 0;
@@ -600,6 +601,55 @@ private:
               << " s: " << (m < kMaxStartSeconds ? "sim" : "**não**") << ")\n";
         }
         return t.str();
+    }
+
+    // The sales programs while the reports run: a sale every 10 ms (caixa-bench-writer) while
+    // the day reports and the day's summary run in a loop; how long the sales of the report's day
+    // and of another day waited to be stored.
+    std::string salesWhileReporting()
+    {
+        constexpr int kSeconds = 20;
+        const double limit = limitNow();
+        if (limit < kSeconds + 10)
+            return "\nVendas durante os relatórios: **não medidas** (sem tempo no prazo do bench)\n";
+        std::fprintf(stderr, "[bench] vendas durante os relatórios (%d s)\n", kSeconds);
+        const std::string writer = (m_o.bin / "caixa-bench-writer").string() + " --porta " + m_o.port + " --senha " +
+                                   m_o.password + " --banco " + m_o.big.name +
+                                   " --dia 2025-12-19 --outro-dia 2025-06-10 --segundos " + std::to_string(kSeconds);
+        FILE* out = popen(writer.c_str(), "r");
+        if (!out)
+            return "\nVendas durante os relatórios: **não medidas** (caixa-bench-writer não iniciou)\n";
+        const fs::path errors = m_o.work / "stderr.txt";
+        const auto started = std::chrono::steady_clock::now();
+        int rounds = 0;
+        while (std::chrono::steady_clock::now() - started < std::chrono::seconds(kSeconds - 1)) {
+            for (const Command& c : commands())
+                if (c.floor.rfind("diario", 0) == 0 || c.floor == "resumo")
+                    runChild(programArgs(c, m_o.big), errors, 60);
+            ++rounds;
+        }
+        std::string text;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, out))
+            text += buf;
+        pclose(out);
+        std::istringstream in(text);
+        std::string name;
+        long n[2] = {0, 0};
+        double max[2] = {0, 0}, p99[2] = {0, 0};
+        for (int i = 0; i < 2 && (in >> name); ++i)
+            in >> n[i] >> max[i] >> p99[i];
+        if (n[0] == 0)
+            return "\nVendas durante os relatórios: **não medidas**: " + text + "\n";
+        const bool met = p99[0] <= 10;
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "\nVendas durante os relatórios (`caixa-bench-writer`: uma venda a cada 10 ms por %d s, "
+                      "alternando o dia do relatório e outro dia, com os relatórios diários e o resumo em laço, %d "
+                      "voltas): do dia do relatório %ld, máx. %.1f ms, p99 %.1f ms; de outro dia %ld, máx. %.1f ms, "
+                      "p99 %.1f ms (meta: p99 do dia do relatório ≤ 10 ms: %s)\n",
+                      kSeconds, rounds, n[0], max[0], p99[0], n[1], max[1], p99[1], met ? "sim" : "**não**");
+        return line;
     }
 
     std::string sql(const Database& db, const std::string& statement) const
