@@ -54,12 +54,10 @@ const QString kClientHeading = u"Codigo Nome do Cliente                  NºNota
 
 // What a page reads, in one moment, and the day's reads once taken.
 struct DailyResultsReport::Ahead {
-    Ahead(const Sections& sections, const DbConnection& like, std::vector<MomentReads::Step> steps)
-        : at(sections)
-        , reads(like, std::move(steps))
+    Ahead(const DbConnection& like, std::vector<MomentReads::Step> steps)
+        : reads(like, std::move(steps))
     {
     }
-    Sections at;
     MomentReads reads;
     std::optional<DayReads> day;
 };
@@ -149,7 +147,7 @@ void DailyResultsReport::startReads(const Sections& at, const CashRead& cash, co
         steps[ReadReceived] = [=, this](DbConnection& db) -> std::any { return allRows(receivedQuery(at, db)); };
     if (detailed && isOn(settings.RELATORIOVENDASVENDEDOR) && (at.form == DailyForm::F || at.form == DailyForm::Shift))
         steps[ReadSellers] = [=, this](DbConnection& db) -> std::any { return allRows(sellersSalesQuery(at, db)); };
-    m_ahead = std::make_unique<Ahead>(at, m_db, std::move(steps));
+    m_ahead = std::make_unique<Ahead>(m_db, std::move(steps));
 }
 
 QList<CashRow> DailyResultsReport::takeCash()
