@@ -203,6 +203,7 @@ void TestTFrmAberturaCaixa::shouldTakeChangeFundFromKeyboard_data()
     QTest::newRow("keypad Enter") << u"12,5"_s << QList<int>{Qt::Key_Enter} << QString() << u"12,50"_s;
     QTest::newRow("Backspace edits") << u"1509"_s << QList<int>{Qt::Key_Backspace, Qt::Key_Comma, Qt::Key_5}
                                      << u"150,5"_s << QString();
+    QTest::newRow("main keyboard's dot") << u"150.00"_s << QList<int>{Qt::Key_Return} << QString() << u"150,00"_s;
     QTest::newRow("letters ignored") << u"1a5b0 x"_s << QList<int>{} << u"150"_s << QString();
     QTest::newRow("Delete empties") << u"77"_s << QList<int>{Qt::Key_Delete} << QString() << QString();
 }

@@ -289,9 +289,9 @@ bool TFrmAberturaCaixa::typeOnDisplay(const QKeyEvent& key)
         appendKey(u","_s);
         return true;
     case Qt::Key_Period:
-        // The numeric keypad's decimal key gives a dot on some layouts.
-        if (key.modifiers() & Qt::KeypadModifier)
-            appendKey(u","_s);
+        // The numeric keypad's decimal key gives a dot on some layouts; the main keyboard's dot
+        // is kept as typed and read as the other money windows read it ("150.00" is 150,00).
+        appendKey(key.modifiers() & Qt::KeypadModifier ? u","_s : u"."_s);
         return true;
     default:
         break;
