@@ -56,23 +56,14 @@ int diario(Context& c)
         throw UsageError{u"Informe --turno NOME"_s};
     if (!startDataModule(c))
         return 1;
-    // The window never offers these; the command line says why it makes nothing.
-    const QString filtro = c.dm->settings().FILTRORELATORIOFISCAL;
-    if (filtro != u"N"_s && filtro != u"A"_s && filtro != u"F"_s) {
-        c.messages.show(MessageSink::Kind::Error, QString(),
-                        u"FILTRORELATORIOFISCAL=\"%1\" no Admin.ini não é um filtro conhecido (use N, A ou F). "
-                        "Nenhum relatório foi gravado."_s.arg(filtro));
-        return 1;
-    }
-    if (tipo.startsWith(u"turno-"_s) && filtro != u"A"_s) {
-        c.messages.show(MessageSink::Kind::Error, QString(),
-                        u"Os relatórios por turno só existem com FILTRORELATORIOFISCAL=A no Admin.ini (este tem "
-                        "\"%1\"). Nenhum relatório foi gravado."_s.arg(filtro));
-        return 1;
-    }
     ReportPrinter printer;
     printer.setMessageSink(&c.messages);
     DailyResultsReport report(*c.dm, printer, c.dm->reportsConnection());
+    // The command line, as the window, says why it makes nothing.
+    if (const QString why = report.whyNothing(tipo.startsWith(u"turno-"_s)); !why.isEmpty()) {
+        c.messages.show(MessageSink::Kind::Error, QString(), why);
+        return 1;
+    }
     report.setStampsSession(false);
     const QString turno = c.options.value(u"turno"_s);
     // Asking the tool for the summarized report is the answer to its question.

@@ -203,3 +203,13 @@ DailyReportResult DailyResultsReport::summarizedShift(const QDate& day, const QS
     });
     return result;
 }
+
+QString DailyResultsReport::whyNothing(bool shiftReport) const
+{
+    const QString filtro = m_dm.settings().FILTRORELATORIOFISCAL;
+    if (filtro != u"N"_s && filtro != u"A"_s && filtro != u"F"_s)
+        return unknownFormMessage(filtro);
+    if (shiftReport && filtro != u"A"_s)
+        return shiftFormMessage(filtro);
+    return {};
+}

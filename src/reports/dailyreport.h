@@ -133,6 +133,22 @@ public:
     DailyReportResult detailedShift(const QDate& day, const QString& turno);
     DailyReportResult summarizedShift(const QDate& day, const QString& turno);
 
+    // Why a report prints nothing for the fiscal filter of Admin.ini (the window and the command
+    // line say it); empty when the filter has the report.
+    static QString unknownFormMessage(const QString& filtro)
+    {
+        return QStringLiteral("FILTRORELATORIOFISCAL=\"%1\" no Admin.ini não é um filtro conhecido (use N, A ou "
+                              "F). Nenhum relatório foi gravado.")
+            .arg(filtro);
+    }
+    static QString shiftFormMessage(const QString& filtro)
+    {
+        return QStringLiteral("Os relatórios por turno só existem com FILTRORELATORIOFISCAL=A no Admin.ini (este tem "
+                              "\"%1\"). Nenhum relatório foi gravado.")
+            .arg(filtro);
+    }
+    QString whyNothing(bool shiftReport) const;
+
     static QString summarizedQuestion()
     {
         return QStringLiteral("Deseja Imprimir o Relatorio Resumido para o Caixa Interno?");

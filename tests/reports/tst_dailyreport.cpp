@@ -65,6 +65,8 @@ private Q_SLOTS:
     void shouldResolveOneTextPath_data();
     void shouldResolveOneTextPath();
     void shouldPrintFromTheWindow();
+    void shouldSayInTheWindowWhyAReportPrintsNothing_data();
+    void shouldSayInTheWindowWhyAReportPrintsNothing();
     void shouldWriteTheSameTextFromTheCommandLine();
     void shouldWriteEachRunsOwnReportWhenRunTogether();
     void shouldNeverPrintAReportHalfReadAfterALoss_data();
@@ -473,6 +475,37 @@ void TestDailyReport::shouldPrintFromTheWindow()
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         preview.grab().save(QDir(docs).filePath(u"relatorio-do-caixa.png"_s));
     }
+}
+
+void TestDailyReport::shouldSayInTheWindowWhyAReportPrintsNothing_data()
+{
+    QTest::addColumn<QByteArray>("filtro");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("detailed shift, form N")
+        << QByteArray("N") << u"BitBtn4"_s << DailyResultsReport::shiftFormMessage(u"N"_s);
+    QTest::newRow("summarized shift, form F")
+        << QByteArray("F") << u"BitBtn5"_s << DailyResultsReport::shiftFormMessage(u"F"_s);
+    QTest::newRow("detailed, unknown form")
+        << QByteArray("X") << u"BitBtn1"_s << DailyResultsReport::unknownFormMessage(u"X"_s);
+}
+
+void TestDailyReport::shouldSayInTheWindowWhyAReportPrintsNothing()
+{
+    QFETCH(QByteArray, filtro);
+    QFETCH(QString, button);
+    QFETCH(QString, reason);
+    auto dm = makeDm("CAIXATURNO=S\n", "FILTRORELATORIOFISCAL=" + filtro + "\n");
+    std::optional<PrintedReport> printed;
+    TRptFechamentoPeriodoCaixa01 w(*dm, printed);
+    w.findChild<QDateEdit*>(u"DTI"_s)->setDate(kDay);
+    w.findChild<QComboBox*>(u"LookupEdit1"_s)->setCurrentText(u"TARDE"_s);
+
+    w.findChild<QPushButton*>(button)->click();
+
+    QVERIFY(!printed);
+    QCOMPARE(m_messages.texts(), QStringList{reason});
+    QVERIFY(!QFile::exists(DailyResultsReport::textPath(m_dir.path())));
 }
 
 QString TestDailyReport::writeToolIni(const QByteArray& filtro)

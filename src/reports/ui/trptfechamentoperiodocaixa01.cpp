@@ -77,11 +77,19 @@ QString TRptFechamentoPeriodoCaixa01::turno() const
     return ui->LookupEdit1->currentText();
 }
 
+void TRptFechamentoPeriodoCaixa01::sayWhyNothing(bool shiftReport)
+{
+    if (const QString why = m_report->whyNothing(shiftReport); !why.isEmpty())
+        m_dm.messages().information(u"Atenção"_s, why);
+}
+
 void TRptFechamentoPeriodoCaixa01::BitBtn1Click()
 {
     DailyReportResult result;
     if (!guard([&] { result = m_report->detailedGeneral(ui->DTI->date(), turno()); }))
         return;
+    if (!result.printed)
+        sayWhyNothing(false);
     if (result.printed) {
         m_printed = PrintedReport::fromResult(result, ui->DTI->date(), turno());
         accept();
@@ -103,15 +111,23 @@ void TRptFechamentoPeriodoCaixa01::BitBtn4Click()
 {
     ui->PB1->setVisible(true);
     DailyReportResult result;
-    if (guard([&] { result = m_report->detailedShift(ui->DTI->date(), turno()); }) && result.printed)
+    if (!guard([&] { result = m_report->detailedShift(ui->DTI->date(), turno()); }))
+        return;
+    if (result.printed)
         m_printed = PrintedReport::fromResult(result, ui->DTI->date(), turno());
+    else
+        sayWhyNothing(true);
 }
 
 void TRptFechamentoPeriodoCaixa01::BitBtn5Click()
 {
     DailyReportResult result;
-    if (guard([&] { result = m_report->summarizedShift(ui->DTI->date(), turno()); }) && result.printed)
+    if (!guard([&] { result = m_report->summarizedShift(ui->DTI->date(), turno()); }))
+        return;
+    if (result.printed)
         m_printed = PrintedReport::fromResult(result, ui->DTI->date(), turno());
+    else
+        sayWhyNothing(true);
 }
 
 void TRptFechamentoPeriodoCaixa01::BitBtn3Click()

@@ -44,6 +44,8 @@ public Q_SLOTS:
 
 private:
     void FormCreate();
+    // Says why a report printed nothing, when the fiscal filter of Admin.ini is the reason.
+    void sayWhyNothing(bool shiftReport);
     bool guard(const std::function<void()>& action);
     QString turno() const;
 
