@@ -6,9 +6,13 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -50,6 +54,7 @@ private Q_SLOTS:
     void shouldStartInEnglishWithoutTheTranslation();
     void shouldAskYesOrNoInPortuguese();
     void shouldShowNumbersAndDatesTheBrazilianWay();
+    void shouldLabelEveryButtonOfTheWindowsInPortuguese();
 };
 
 void TestPortuguese::shouldStartInEnglishWithoutTheTranslation()
@@ -91,6 +96,24 @@ void TestPortuguese::shouldShowNumbersAndDatesTheBrazilianWay()
     QDateEdit edit(QDate(2026, 3, 5));
     edit.setCalendarPopup(true);
     QCOMPARE(edit.calendarWidget()->locale().monthName(3), u"março"_s);
+}
+
+void TestPortuguese::shouldLabelEveryButtonOfTheWindowsInPortuguese()
+{
+    // The windows' own texts (their .ui files): an English button is a word the cashier may not know.
+    static const QRegularExpression english(
+        u"<string>(Close|Cancel|Save|Print|Exit|Open|Delete|Search|Refresh)</string>"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    QDirIterator it(QStringLiteral(CAIXA_SOURCE_DIR "/src"), {u"*.ui"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll()).remove(u"&amp;"_s);
+        for (const auto& m : english.globalMatch(text))
+            found << QFileInfo(f).fileName() + u": "_s + m.captured(1);
+    }
+    QCOMPARE(found, QStringList());
 }
 
 QTEST_MAIN(TestPortuguese)
