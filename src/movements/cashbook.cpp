@@ -346,7 +346,7 @@ std::variant<CashBookCorrection, QString> CashBook::approve(DbConnection& db, co
 {
     const QString why = reason.trimmed();
     if (why.size() < MinReasonLength)
-        return u"Informe o motivo da correção com pelo menos %1 caracteres !!!"_s.arg(MinReasonLength);
+        return reasonTooShortMessage();
     if (why.size() > AuditTrail::MaxReason)
         return u"O motivo da correção tem mais de %1 caracteres !!!"_s.arg(AuditTrail::MaxReason);
     if (!policy.approvalRequired)

@@ -135,6 +135,10 @@ public:
     const Policy& policy() const { return m_policy; }
 
     static constexpr int MinReasonLength = 10;
+    static QString reasonTooShortMessage()
+    {
+        return QStringLiteral("Informe o motivo da correção com pelo menos %1 caracteres !!!").arg(MinReasonLength);
+    }
     // Whether the row belongs to a closed session (SessionOwner: its link, or its register, shift
     // and day); a row not stored yet, to this register's session there.
     bool closedDay(const CashBookRow& row);

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void shouldListTodaysRowsOnOpening();
     void shouldAskBeforeEscapeLosesATypedCorrection_data();
     void shouldAskBeforeEscapeLosesATypedCorrection();
+    void shouldKeepWhatWasTypedWhenTheReasonIsTooShort();
     void shouldFindRowsWithTheSearchButtons_data();
     void shouldFindRowsWithTheSearchButtons();
     void shouldWarnAndKeepTheListOnEmptySearch_data();
@@ -738,6 +739,32 @@ void TestFrmCaixa::shouldAskBeforeEscapeLosesATypedCorrection()
 
     QCOMPARE(messages.questions.size(), questions);
     QCOMPARE(!d.isVisible(), closed);
+}
+
+void TestFrmCaixa::shouldKeepWhatWasTypedWhenTheReasonIsTooShort()
+{
+    RecordingMessageSink messages;
+    CorrectionDialog d(messages, true, u"Corrigir o dia fechado"_s);
+    d.show();
+    QTest::keyClicks(d.findChild<QLineEdit*>(u"edtMotivo"_s), u"dobro"_s);
+    QTest::keyClicks(d.findChild<QLineEdit*>(u"edtAutorizador"_s), u"GERENTE"_s);
+    QTest::keyClicks(d.findChild<QLineEdit*>(u"edtSenhaAutorizador"_s), u"123"_s);
+
+    // OK with a reason of five letters
+    QTest::keyClick(d.findChild<QLineEdit*>(u"edtSenhaAutorizador"_s), Qt::Key_Return);
+
+    // says why, and keeps the dialog and everything typed
+    QCOMPARE(messages.texts(), QStringList{CashBook::reasonTooShortMessage()});
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), 0);
+    QCOMPARE(d.answer().reason, u"dobro"_s);
+    QCOMPARE(d.answer().approverUser, u"GERENTE"_s);
+    QCOMPARE(d.answer().approverPassword, u"123"_s);
+
+    // and takes the reason once it is long enough
+    QTest::keyClicks(d.findChild<QLineEdit*>(u"edtMotivo"_s), u" lancado"_s);
+    QTest::keyClick(d.findChild<QLineEdit*>(u"edtMotivo"_s), Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestFrmCaixa)

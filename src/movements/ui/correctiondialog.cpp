@@ -1,6 +1,8 @@
 #include "correctiondialog.h"
 
+#include "base/messagesink.h"
 #include "base/ui/keyboard.h"
+#include "movements/cashbook.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,7 +27,7 @@ CorrectionDialog::CorrectionDialog(MessageSink& messages, bool withApprover, con
     auto* form = new QFormLayout();
     m_reason->setObjectName(u"edtMotivo"_s);
     m_reason->setMaxLength(255);
-    form->addRow(u"Motivo (mínimo 10 caracteres):"_s, m_reason);
+    form->addRow(u"Motivo (mínimo %1 caracteres):"_s.arg(CashBook::MinReasonLength), m_reason);
     if (withApprover) {
         m_user = new QLineEdit(this);
         m_user->setObjectName(u"edtAutorizador"_s);
@@ -46,6 +48,16 @@ CorrectionDialog::CorrectionDialog(MessageSink& messages, bool withApprover, con
 CorrectionAnswer CorrectionDialog::answer() const
 {
     return {m_reason->text(), m_user ? m_user->text() : QString(), m_password ? m_password->text() : QString()};
+}
+
+void CorrectionDialog::accept()
+{
+    if (m_reason->text().trimmed().size() < CashBook::MinReasonLength) {
+        m_messages.warning(CashBook::reasonTooShortMessage());
+        m_reason->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 void CorrectionDialog::keyPressEvent(QKeyEvent* event)

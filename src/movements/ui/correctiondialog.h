@@ -28,6 +28,9 @@ public:
     static std::optional<CorrectionAnswer> ask(MessageSink& messages, QWidget* parent, bool withApprover,
                                                const QString& what);
 
+    // OK with a reason too short says so and keeps the dialog, and what was typed, open.
+    void accept() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
