@@ -8,8 +8,6 @@ const QString Shifts::SqlAll = u"Select * from Turno\nOrder by controle"_s;
 const QString Shifts::SqlByDescription = u"select * from turno where descricao=:descricao order by controle"_s;
 const QString Shifts::SqlInForce =
     u"select * from turno where (horaabertura <= :hora and horafechamento >= :hora) order by controle"_s;
-const QString Shifts::SqlStartedBy =
-    u"select * from turno WHERE (horaabertura <=:agora AND horafechamento >=:fim) order by controle"_s;
 
 namespace {
 
@@ -76,9 +74,4 @@ Shift Shifts::inForceAt(const QTime& time)
 {
     QSqlQuery q = m_db.query(u"tbTurno"_s, SqlInForce, {{u":hora"_s, Shift::hhmm(time)}});
     return q.next() ? shiftFrom(q) : Shift{};
-}
-
-QList<Shift> Shifts::startedBy(const QString& agora, const QString& fim)
-{
-    return shiftsFrom(m_db.query(u"Turno (em vigor)"_s, SqlStartedBy, {{u":agora"_s, agora}, {u":fim"_s, fim}}));
 }

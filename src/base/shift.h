@@ -58,14 +58,10 @@ public:
     // compared as text, both ends included; a shift crossing midnight never does); controle 0
     // when none does.
     Shift inForceAt(const QTime& time);
-    // The shifts started by `agora` that end no earlier than `fim` (both "HH:mm"), by controle:
-    // what the opening offers once the reference shift is known.
-    QList<Shift> startedBy(const QString& agora, const QString& fim);
 
     static const QString SqlAll;
     static const QString SqlByDescription;
     static const QString SqlInForce;
-    static const QString SqlStartedBy;
 
 private:
     DbConnection& m_db;

@@ -90,29 +90,71 @@ QStringList AberturaCaixa::operadores()
     return out;
 }
 
+namespace {
+
+// A shift's hours as "HH:mm" texts, which sort as the times they are.
+struct Hours {
+    QString start;
+    QString end;
+
+    explicit Hours(const Turno& t)
+        : start(hhnn(t, t.horaabertura))
+        , end(hhnn(t, t.horafechamento))
+    {
+    }
+    bool crossesMidnight() const { return end < start; }
+    // Whether the shift runs at `now`; with `endIncluded` false its last minute belongs to the
+    // shift that starts then.
+    bool runsAt(const QString& now, bool endIncluded) const
+    {
+        const bool beforeEnd = endIncluded ? now <= end : now < end;
+        return crossesMidnight() ? (now >= start || beforeEnd) : (now >= start && beforeEnd);
+    }
+    // Whether the shift has begun by `now`: a shift may be opened late, never before it starts
+    // (a shift crossing midnight only while it runs).
+    bool begunBy(const QString& now) const { return crossesMidnight() ? runsAt(now, true) : now >= start; }
+};
+
+} // namespace
+
 AberturaCaixa::ShiftCheck AberturaCaixa::checkShift(const std::optional<Turno>& picked)
 {
     DbConnection& db = m_dm.MyConnection1();
-    Turno reference;
-    if (picked) {
-        reference = *picked;
-    } else {
-        const QList<Turno> all = turnos();
-        if (all.isEmpty())
-            throw MovementRefused(u"Nenhum turno cadastrado  !!!"_s);
-        reference = all.first();
-    }
+    const QList<Turno> all = turnos();
+    if (all.isEmpty())
+        throw MovementRefused(u"Nenhum turno cadastrado  !!!"_s);
     const QDateTime now = m_dm.clock().now();
     const QString agora = Shift::hhmm(now.time());
-    const QString fim = hhnn(reference, reference.horafechamento);
-    const QString inicio = hhnn(reference, reference.horaabertura);
 
     ShiftCheck check;
-    // The shifts started by now that end no earlier than the reference shift.
-    check.shifts = Shifts(db).startedBy(agora, fim);
-    if (agora > inicio)
-        check.turnoEmVigor = check.shifts.isEmpty() ? QString() : check.shifts.first().descricao;
-    check.turno = check.shifts.isEmpty() ? 0 : check.shifts.first().controle;
+    check.shifts = all; // the lookup keeps every shift: another one may still be picked
+    std::optional<Turno> reference = picked;
+    if (!reference) {
+        // The shift in force: the one running now; at a change of shift, the one that starts.
+        for (const bool endIncluded : {false, true}) {
+            for (const Turno& t : all) {
+                if (Hours(t).runsAt(agora, endIncluded)) {
+                    reference = t;
+                    break;
+                }
+            }
+            if (reference)
+                break;
+        }
+    }
+    if (!reference) {
+        check.warning = u"Nenhum turno está em vigor às %1: escolha o turno na lista  !!!"_s.arg(agora);
+    } else {
+        const Hours hours(*reference);
+        if (hours.begunBy(agora)) {
+            check.turnoEmVigor = reference->descricao;
+        } else {
+            check.warning = u"O turno %1 vai das %2 às %3: às %4 ele não pode ser aberto  !!!"_s.arg(
+                reference->descricao.toUpper(), hours.start, hours.end, agora);
+        }
+        check.reference = reference;
+    }
+    check.turno = reference ? reference->controle : 0;
 
     const Binds binds{{u":Mdata"_s, now.date()}, {u":Mturno"_s, check.turno}};
     check.openToday = db.query(u"Abre (aberto hoje)"_s, TDM::SqlAbre, binds).next();

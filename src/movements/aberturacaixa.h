@@ -32,16 +32,20 @@ public:
 
     // What "Abrir o Caixa" finds for the current time.
     struct ShiftCheck {
-        QList<Turno> shifts;                 // the Turno lookup lists only these from now on
-        int turno = 0;                       // shift the sessions were looked up for (0: none)
-        std::optional<QString> turnoEmVigor; // description for Edit3; nullopt leaves it as it is
-        bool openToday = false;              // "O Caixa não foi Fechado  !!!": the window closes
-        bool openOtherDay = false;           // saving is not offered
-        bool closedToday = false;            // "Caixa já foi Aberto Nesta Data  !!!" only
-        QString hora;                        // Edit1
-        QString data;                        // Edit2
+        QList<Turno> shifts;            // the Turno lookup lists every shift
+        std::optional<Turno> reference; // the shift the lookup shows: the one picked, else the one in force
+        QString turnoEmVigor;           // Edit3: the reference once it has begun, else empty
+        QString warning;                // why Edit3 is empty (no shift in force, or not begun yet)
+        int turno = 0;                  // shift the sessions were looked up for (0: none)
+        bool openToday = false;         // "O Caixa não foi Fechado  !!!": the window closes
+        bool openOtherDay = false;      // saving is not offered
+        bool closedToday = false;       // "Caixa já foi Aberto Nesta Data  !!!" only
+        QString hora;                   // Edit1
+        QString data;                   // Edit2
     };
-    // The reference shift is the one picked in the Turno lookup, else the first shift.
+    // The reference shift is the one picked in the Turno lookup, else the one running now (a
+    // shift crossing midnight included; at the change of shift, the one that starts). It is in
+    // force once it has begun: a shift may be opened late, never before its start.
     // Throws MovementRefused when there is no shift or a shift's times are not times.
     ShiftCheck checkShift(const std::optional<Turno>& picked);
 

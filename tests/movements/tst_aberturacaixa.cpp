@@ -9,6 +9,7 @@
 #include "support/testdatamodule.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
@@ -93,44 +94,69 @@ void TestAberturaCaixa::init()
 
 void TestAberturaCaixa::shouldFindShiftInForce_data()
 {
+    QTest::addColumn<QString>("table"); // "store": 07-13, 13-19, 19-23:59; "night": 06-14, 14-22, 22-06
     QTest::addColumn<QTime>("now");
     QTest::addColumn<int>("picked"); // 0: none
-    QTest::addColumn<QStringList>("shifts");
-    QTest::addColumn<QString>("turnoEmVigor"); // "-": left as it is
-    QTest::addColumn<int>("turno");
+    QTest::addColumn<QString>("turnoEmVigor");
+    QTest::addColumn<int>("turno"); // the shift the lookup shows and the sessions are looked up for
+    QTest::addColumn<bool>("warned");
 
-    QTest::newRow("afternoon shift picked at 15:30")
-        << QTime(15, 30) << 2 << QStringList{u"TARDE"_s} << u"TARDE"_s << 2;
-    QTest::newRow("nothing picked: the first shift is the reference")
-        << QTime(15, 30) << 0 << QStringList{u"MANHA"_s, u"TARDE"_s} << u"MANHA"_s << 1;
-    QTest::newRow("night shift picked in the afternoon") << QTime(15, 30) << 3 << QStringList{} << u"-"_s << 0;
-    QTest::newRow("before the reference shift starts") << QTime(6, 30) << 0 << QStringList{} << u"-"_s << 0;
-    QTest::newRow("at its very start") << QTime(7, 0) << 0 << QStringList{u"MANHA"_s} << u"-"_s << 1;
-    QTest::newRow("a minute later") << QTime(7, 1) << 0 << QStringList{u"MANHA"_s} << u"MANHA"_s << 1;
+    QTest::newRow("afternoon shift picked at 15:30") << u"store"_s << QTime(15, 30) << 2 << u"TARDE"_s << 2 << false;
+    QTest::newRow("nothing picked at 15:30: the afternoon")
+        << u"store"_s << QTime(15, 30) << 0 << u"TARDE"_s << 2 << false;
+    QTest::newRow("nothing picked at 18:31: still the afternoon")
+        << u"store"_s << QTime(18, 31) << 0 << u"TARDE"_s << 2 << false;
+    QTest::newRow("at 07:00, the morning's very start") << u"store"_s << QTime(7, 0) << 0 << u"MANHA"_s << 1 << false;
+    QTest::newRow("at 13:00 the afternoon starts") << u"store"_s << QTime(13, 0) << 0 << u"TARDE"_s << 2 << false;
+    QTest::newRow("at 23:59, the night's last minute") << u"store"_s << QTime(23, 59) << 0 << u"NOITE"_s << 3 << false;
+    QTest::newRow("at 02:12 no shift is in force") << u"store"_s << QTime(2, 12) << 0 << u""_s << 0 << true;
+    QTest::newRow("night picked at 02:12, before it starts") << u"store"_s << QTime(2, 12) << 3 << u""_s << 3 << true;
+    QTest::newRow("night picked at 15:00, before it starts") << u"store"_s << QTime(15, 0) << 3 << u""_s << 3 << true;
+    QTest::newRow("morning picked late, at 18:31") << u"store"_s << QTime(18, 31) << 1 << u"MANHA"_s << 1 << false;
+    QTest::newRow("crossing midnight: 02:12 is the night")
+        << u"night"_s << QTime(2, 12) << 0 << u"NOITE"_s << 3 << false;
+    QTest::newRow("crossing midnight: 22:00 is the night")
+        << u"night"_s << QTime(22, 0) << 0 << u"NOITE"_s << 3 << false;
+    QTest::newRow("crossing midnight: 06:00 is the morning")
+        << u"night"_s << QTime(6, 0) << 0 << u"MANHA"_s << 1 << false;
+    QTest::newRow("crossing midnight: night picked at 02:12")
+        << u"night"_s << QTime(2, 12) << 3 << u"NOITE"_s << 3 << false;
+    QTest::newRow("crossing midnight: night picked at 15:00") << u"night"_s << QTime(15, 0) << 3 << u""_s << 3 << true;
 }
 
 void TestAberturaCaixa::shouldFindShiftInForce()
 {
+    QFETCH(QString, table);
     QFETCH(QTime, now);
     QFETCH(int, picked);
-    QFETCH(QStringList, shifts);
     QFETCH(QString, turnoEmVigor);
     QFETCH(int, turno);
+    QFETCH(bool, warned);
+    const auto setShifts = [this](const QString& rows) {
+        const QString deleted = m_db.exec(u"DELETE FROM `%1`.turno"_s.arg(m_db.name()));
+        return deleted + m_db.exec(u"INSERT INTO `%1`.turno (controle, descricao, horaabertura, horafechamento) "
+                                   "VALUES %2"_s.arg(m_db.name(), rows));
+    };
+    const QString store = u"(1, 'MANHA', '07:00', '13:00'), (2, 'TARDE', '13:00', '19:00'), "
+                          "(3, 'NOITE', '19:00', '23:59')"_s;
+    const QString night = u"(1, 'MANHA', '06:00', '14:00'), (2, 'TARDE', '14:00', '22:00'), "
+                          "(3, 'NOITE', '22:00', '6:00')"_s;
+    QCOMPARE(setShifts(table == u"night"_s ? night : store), QString());
+    const auto restore = qScopeGuard([&] { setShifts(store); });
     m_clock.set(QDateTime(Today, now));
     auto dm = makeDm();
     QVERIFY(dm);
     AberturaCaixa abertura(*dm);
     const QList<Turno> all = abertura.turnos();
-    QCOMPARE(all, (QList<Turno>{Manha, Tarde, Noite}));
+    QCOMPARE(all.size(), 3);
 
     const auto check = abertura.checkShift(picked ? std::optional<Turno>(all.at(picked - 1)) : std::nullopt);
 
-    QStringList got;
-    for (const Turno& t : check.shifts)
-        got << t.descricao;
-    QCOMPARE(got, shifts);
-    QCOMPARE(check.turnoEmVigor.value_or(u"-"_s), turnoEmVigor);
+    QCOMPARE(check.shifts, all); // the lookup never loses a shift
+    QCOMPARE(check.turnoEmVigor, turnoEmVigor);
+    QCOMPARE(check.reference ? check.reference->controle : 0, turno);
     QCOMPARE(check.turno, turno);
+    QCOMPARE(!check.warning.isEmpty(), warned);
     QCOMPARE(check.hora, now.toString(u"HH:mm:ss"_s));
     QCOMPARE(check.data, u"05/03/2026"_s);
 }

@@ -311,38 +311,47 @@ void TestTFrmAberturaCaixa::shouldTellTheMainWindowWhatWasStored()
 
 void TestTFrmAberturaCaixa::shouldFindShiftInForce_data()
 {
+    QTest::addColumn<QTime>("now");
     QTest::addColumn<QString>("picked");
-    QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QString>("edit3");
     QTest::addColumn<QString>("stillPicked");
-    QTest::newRow("afternoon picked at 15:30") << u"TARDE"_s << QStringList{u"TARDE"_s} << u"TARDE"_s << u"TARDE"_s;
-    QTest::newRow("nothing picked at 15:30")
-        << QString() << QStringList{u"MANHA"_s, u"TARDE"_s} << u"MANHA"_s << QString();
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("afternoon picked at 15:30") << QTime(15, 30) << u"TARDE"_s << u"TARDE"_s << u"TARDE"_s << false;
+    QTest::newRow("nothing picked at 15:30") << QTime(15, 30) << QString() << u"TARDE"_s << u"TARDE"_s << false;
+    QTest::newRow("nothing picked at 18:31") << QTime(18, 31) << QString() << u"TARDE"_s << u"TARDE"_s << false;
+    QTest::newRow("night picked at 15:00") << QTime(15, 0) << u"NOITE"_s << QString() << u"NOITE"_s << true;
+    QTest::newRow("night picked at 02:12") << QTime(2, 12) << u"NOITE"_s << QString() << u"NOITE"_s << true;
 }
 
 void TestTFrmAberturaCaixa::shouldFindShiftInForce()
 {
+    QFETCH(QTime, now);
     QFETCH(QString, picked);
-    QFETCH(QStringList, listed);
     QFETCH(QString, edit3);
     QFETCH(QString, stillPicked);
+    QFETCH(bool, warned);
+    m_clock.set(QDateTime(Today, now));
     auto dm = makeDm("ENVIAEMAIL=N\n");
     QVERIFY(dm);
     auto w = openWindow(*dm);
-    QCOMPARE(items(lookup(*w, u"LookupEdit1"_s)), (QStringList{u"MANHA"_s, u"TARDE"_s, u"NOITE"_s}));
+    const QStringList all{u"MANHA"_s, u"TARDE"_s, u"NOITE"_s};
+    QCOMPARE(items(lookup(*w, u"LookupEdit1"_s)), all);
     if (!picked.isEmpty())
         pick(*w, u"LookupEdit1"_s, picked);
 
     press(*w, u"Shape1"_s);
 
-    QCOMPARE(items(lookup(*w, u"LookupEdit1"_s)), listed);
+    QCOMPARE(items(lookup(*w, u"LookupEdit1"_s)), all); // another shift can still be picked
     QCOMPARE(lookup(*w, u"LookupEdit1"_s)->currentText(), stillPicked);
     QCOMPARE(edit(*w, u"Edit3"_s)->text(), edit3);
-    QCOMPARE(edit(*w, u"Edit1"_s)->text(), u"15:30:00"_s);
+    QCOMPARE(edit(*w, u"Edit1"_s)->text(), now.toString(u"HH:mm:ss"_s));
     QCOMPARE(edit(*w, u"Edit2"_s)->text(), u"05/03/2026"_s);
     QVERIFY(button(*w, u"Panel4"_s)->isVisible());
     QVERIFY(button(*w, u"Panel3"_s)->isVisible());
-    QCOMPARE(m_messages.texts(), QStringList());
+    QCOMPARE(m_messages.texts().size(), warned ? 1 : 0);
+    if (warned)
+        QVERIFY2(m_messages.texts().constFirst().contains(now.toString(u"HH:mm"_s)),
+                 qPrintable(m_messages.texts().constFirst()));
 }
 
 void TestTFrmAberturaCaixa::shouldRefuseSaveBeforeShiftStarts()
@@ -359,7 +368,8 @@ void TestTFrmAberturaCaixa::shouldRefuseSaveBeforeShiftStarts()
 
     press(*w, u"Panel4"_s);
 
-    QCOMPARE(m_messages.texts(), QStringList{u"Turno está em Branco  !!!"_s});
+    QCOMPARE(m_messages.texts(), (QStringList{u"Nenhum turno está em vigor às 06:30: escolha o turno na lista  !!!"_s,
+                                              u"Turno está em Branco  !!!"_s}));
     QCOMPARE(fixture::count(m_db, u"abrefechacaixa"_s), 0);
     QVERIFY(w->isVisible());
 }

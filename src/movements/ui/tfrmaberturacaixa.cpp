@@ -101,9 +101,10 @@ void TFrmAberturaCaixa::Shape1Click()
         m_dm.messages().error(e.message());
         return;
     }
-    fillTurnos(check.shifts, picked);
-    if (check.turnoEmVigor)
-        ui->Edit3->setText(check.turnoEmVigor->toUpper());
+    fillTurnos(check.shifts, check.reference);
+    ui->Edit3->setText(check.turnoEmVigor.toUpper());
+    if (!check.warning.isEmpty())
+        m_dm.messages().warning(check.warning);
     if (check.openToday)
         m_dm.messages().warning(AberturaCaixa::MsgNaoFechado);
     if (!check.openOtherDay) {
