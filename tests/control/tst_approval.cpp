@@ -22,6 +22,7 @@ private Q_SLOTS:
     void shouldMakeEachTryWaitAfterTheFreeOnes_data();
     void shouldMakeEachTryWaitAfterTheFreeOnes();
     void shouldKeepTheWaitForANewWindowAndAnotherWorkstation();
+    void shouldNeverCountAMissingOrOwnNameAsATry();
 
 private:
     // Time passes for the stored tries: they are dated by the server's clock.
@@ -195,6 +196,28 @@ void TestApproval::shouldKeepTheWaitForANewWindowAndAnotherWorkstation()
     QCOMPARE(refusals.first().afterJson().value(u"aprovador"_s).toString(), u"SUPERVISORA"_s);
     QCOMPARE(refusals.last().afterJson().value(u"resultado"_s).toString(), u"AGUARDE"_s);
     QCOMPARE(m_db.scalar(u"SELECT COUNT(*) FROM `%1`.tentativaautorizacao"_s.arg(m_db.name())).toInt(), 5);
+}
+
+void TestApproval::shouldNeverCountAMissingOrOwnNameAsATry()
+{
+    GuardedApproval window(m_dm->MyConnection1(),
+                           AttemptLog::fixedWait(m_dm->MyConnection1(), AttemptLog::Conferencia, 3, 30),
+                           m_dm->auditActor(), u"GERENCIAL"_s, excluded());
+    // given a forgotten name, and the one asking naming himself, with and without his password
+    const QList<QPair<QString, QString>> slips{{QString(), u"Abc1"_s},      {u"  "_s, QString()},
+                                               {u"GERENTE"_s, u"errada"_s}, {u"gerente"_s, u"Abc1"_s},
+                                               {QString(), QString()},      {u"MARIA"_s, u"m1"_s}};
+    for (const auto& [user, password] : slips) {
+        const SecondApproval::Result r = window.attempt(user, password, u"sessao 1"_s);
+        QVERIFY2(r.outcome == SecondApproval::Outcome::Missing || r.outcome == SecondApproval::Outcome::SamePerson,
+                 qPrintable(r.message));
+    }
+
+    // then none of them made anybody wait: a wrong password is still a free try, the right one passes
+    QCOMPARE(window.secondsToWait(u"SUPERVISORA"_s), 0);
+    QCOMPARE(int(window.attempt(u"SUPERVISORA"_s, u"errada"_s, u"sessao 1"_s).outcome),
+             int(SecondApproval::Outcome::Refused));
+    QVERIFY(window.attempt(u"SUPERVISORA"_s, u"x'; --"_s, u"sessao 1"_s).approved());
 }
 
 QTEST_GUILESS_MAIN(TestApproval)

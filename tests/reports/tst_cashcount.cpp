@@ -148,6 +148,7 @@ private Q_SLOTS:
     void shouldHideExpectedAmountsInBlindModeUntilSaved();
     void shouldThrottleWrongApprovalsAndRecordEveryAttempt();
     void shouldKeepEveryVersionOfARecount();
+    void shouldLetASavedCountBeCountedAgain();
     void shouldAskBeforeEscapeLosesATypedCount_data();
     void shouldAskBeforeEscapeLosesATypedCount();
     void shouldCloseAsBeforeWhenCountsAreOff();
@@ -471,7 +472,7 @@ void TestCashCount::shouldHideExpectedAmountsInBlindModeUntilSaved()
     QCOMPARE(w.findChild<QLabel*>(u"esperado_dinheiro"_s)->text(), u"180,00"_s);
     QCOMPARE(w.findChild<QLabel*>(u"diferenca_dinheiro"_s)->text(), u"-10,00"_s);
     QVERIFY(w.findChild<QLabel*>(u"diferenca_dinheiro"_s)->styleSheet().contains(u"#c00000"_s));
-    QVERIFY(w.findChild<QLineEdit*>(u"contado_dinheiro"_s)->isReadOnly());
+    QVERIFY(!w.findChild<QLineEdit*>(u"contado_dinheiro"_s)->isEnabled()); // shown locked, not a dead field
     if (const QByteArray docs = qgetenv("CAIXA_DOCS_DIR"); !docs.isEmpty()) {
         w.findChild<QPlainTextEdit*>(u"observacao"_s)->setPlainText(u"Troco dado a mais"_s);
         w.adjustSize();
@@ -574,6 +575,53 @@ void TestCashCount::shouldKeepEveryVersionOfARecount()
     QCOMPARE(latest->line(CountKind::Cash)->difference(), -2.0);
     QCOMPARE(value(u"SELECT contado FROM `%1`.conferenciacaixa WHERE versao = 1 AND especie = 'Dinheiro'"_s).toDouble(),
              180.0);
+}
+
+void TestCashCount::shouldLetASavedCountBeCountedAgain()
+{
+    auto dm = makeDm("CONFERENCIACAIXA=S\nCONFERENCIACEGA=S\nTOLERANCIACAIXA=2,00\n");
+    CountRequest request = CashCount::request(*dm, *CashCount::session(dm->MyConnection1(), 10));
+    request.storeOnSave = true; // as the closing asks it
+    TConferenciaCaixa w(*dm, request);
+    w.show();
+    auto* cash = w.findChild<QLineEdit*>(u"contado_dinheiro"_s);
+    auto* again = w.findChild<QPushButton*>(u"recontar"_s);
+    QVERIFY(cash && again);
+
+    // given "Fechar o Caixa" clicked before anything was counted: nothing is stored
+    click(w, u"confirmar"_s);
+    QCOMPARE(m_messages.texts().size(), 1);
+    QVERIFY2(m_messages.texts().constFirst().startsWith(u"Nada foi contado"_s),
+             qPrintable(m_messages.texts().constFirst()));
+    QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa"_s), 0);
+    QVERIFY(cash->isEnabled());
+    QVERIFY(!w.saved());
+
+    // when a count with a slip is saved by the first click on "Fechar o Caixa"
+    typeCounts(w, {u"18,00"_s, u"200,00"_s, u"120,00"_s, u"80,00"_s, u"100,00"_s, u"0"_s});
+    click(w, u"confirmar"_s);
+    QVERIFY(w.saved());
+    QVERIFY(w.isVisible()); // the difference needs an approval: the window stays
+    QVERIFY(!cash->isEnabled());
+    QVERIFY(again->isVisible());
+
+    // then "Contar de Novo" opens it again, and the new count is a recount with its reason
+    click(w, u"recontar"_s);
+    QVERIFY(cash->isEnabled());
+    QVERIFY(!again->isVisible());
+    QVERIFY(!w.saved());
+    type(w, u"contado_dinheiro"_s, u"180,00"_s);
+    type(w, u"motivo"_s, u"Digitei 18,00 em vez de 180,00"_s);
+    click(w, u"confirmar"_s);
+    QCOMPARE(int(w.result()), int(QDialog::Accepted));
+    QVERIFY(w.count());
+    QCOMPARE(w.count()->line(CountKind::Cash)->counted, 180.0);
+    QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa WHERE versao = 1 AND especie = 'Dinheiro' AND contado = "
+                  "18"_s),
+             1);
+    QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa WHERE versao = 2 AND especie = 'Dinheiro' AND contado = "
+                  "180 AND motivo = 'Digitei 18,00 em vez de 180,00'"_s),
+             1);
 }
 
 void TestCashCount::shouldCloseAsBeforeWhenCountsAreOff()

@@ -131,12 +131,17 @@ TConferenciaCaixa::TConferenciaCaixa(TDM& dm, const CountRequest& request, QWidg
     m_save->setObjectName(u"gravar"_s);
     m_confirm = new QPushButton(u"&Fechar o Caixa"_s, this);
     m_confirm->setObjectName(u"confirmar"_s);
+    m_recount = new QPushButton(u"Contar de &Novo"_s, this);
+    m_recount->setObjectName(u"recontar"_s);
+    m_recount->setVisible(false);
     auto* cancel = new QPushButton(u"&Cancelar"_s, this);
     cancel->setObjectName(u"cancelar"_s);
+    connect(m_recount, &QPushButton::clicked, this, &TConferenciaCaixa::RecontarClick);
     connect(m_save, &QPushButton::clicked, this, &TConferenciaCaixa::GravarClick);
     connect(m_confirm, &QPushButton::clicked, this, &TConferenciaCaixa::ConfirmarClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
+    buttons->addWidget(m_recount);
     buttons->addWidget(m_save);
     buttons->addWidget(m_confirm);
     buttons->addWidget(cancel);
@@ -306,6 +311,14 @@ void TConferenciaCaixa::GravarClick()
 {
     if (m_saved)
         return;
+    if (std::none_of(m_counted.cbegin(), m_counted.cend(),
+                     [](const QLineEdit* e) { return !e->text().trimmed().isEmpty(); })) {
+        // An empty window is no count: an all-zero count is typed, never taken by a slip.
+        m_dm.messages().warning(u"Nada foi contado: digite o valor contado de cada espécie (0,00 onde não houver) "
+                                "antes de gravar."_s);
+        m_counted.value(0)->setFocus();
+        return;
+    }
     const std::optional<QList<double>> counted = typedCounts(true);
     if (!counted)
         return;
@@ -331,11 +344,7 @@ void TConferenciaCaixa::GravarClick()
             m_reason->setReadOnly(true);
     }
     m_saved = true;
-    for (QLineEdit* e : std::as_const(m_counted))
-        e->setReadOnly(true);
-    for (QSpinBox* s : std::as_const(m_pieces))
-        s->setEnabled(false);
-    m_save->setEnabled(false);
+    lockCount(true);
     reveal();
     refresh();
     const CashCountRecord r = currentRecord(*counted);
@@ -349,6 +358,46 @@ void TConferenciaCaixa::GravarClick()
     if (m_request.storeOnSave) {
         m_status->setText(m_status->text() + u" A contagem está gravada; sair agora não a desfaz."_s);
     }
+}
+
+// A saved count is shown locked (greyed, not a field that ignores typing); "Contar de Novo"
+// opens it again.
+void TConferenciaCaixa::lockCount(bool locked)
+{
+    for (QLineEdit* e : std::as_const(m_counted))
+        e->setEnabled(!locked);
+    for (QSpinBox* s : std::as_const(m_pieces))
+        s->setEnabled(!locked);
+    m_save->setEnabled(!locked);
+    m_recount->setVisible(locked);
+}
+
+void TConferenciaCaixa::RecontarClick()
+{
+    if (!m_saved)
+        return;
+    m_saved = false;
+    m_approvedBy.clear();
+    m_approver->setReadOnly(false);
+    m_authorize->setEnabled(true);
+    m_password->clear();
+    m_approvalBox->setVisible(false);
+    lockCount(false);
+    if (m_request.storeOnSave) {
+        // The count saved stays in the history; the new one is a recount, with its reason.
+        if (!m_reason) {
+            addReason({});
+        } else {
+            m_reason->clear();
+            m_reason->setReadOnly(false);
+        }
+        m_status->setText(u"Conte de novo, informe o motivo da recontagem e grave: a contagem anterior fica no "
+                          "histórico."_s);
+    } else {
+        m_status->setText(u"Corrija a contagem e grave de novo."_s);
+    }
+    m_counted.value(0)->setFocus();
+    m_counted.value(0)->selectAll();
 }
 
 void TConferenciaCaixa::AutorizarClick()

@@ -40,12 +40,14 @@ public Q_SLOTS:
     void GravarClick();    // "Gravar Contagem": stored (a closing's count), then revealed
     void AutorizarClick(); // the second person's approval
     void ConfirmarClick(); // "Fechar o Caixa"
+    void RecontarClick();  // "Contar de Novo": the saved count opens again, as a recount
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool typedAnything() const;
+    void lockCount(bool locked);
     void piecesChanged();
     void reveal();
     void addReason(const QString& status);
@@ -72,6 +74,7 @@ private:
     QPushButton* m_authorize = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_confirm = nullptr;
+    QPushButton* m_recount = nullptr;
     QLabel* m_status = nullptr;
     QLineEdit* m_reason = nullptr; // a recount's reason
     QString m_approvedBy;
