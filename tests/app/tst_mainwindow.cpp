@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -35,8 +36,8 @@ private Q_SLOTS:
     void shouldEndWithoutUserBeforeWritingAnything();
     void shouldStartAndWarnOfPendingSession();
     void shouldGreyOutVoltarForTheNamedUser();
-    void shouldEndProgramWhenUserLacksPermission_data();
-    void shouldEndProgramWhenUserLacksPermission();
+    void shouldShowOnlyWhatTheUserMayOpen_data();
+    void shouldShowOnlyWhatTheUserMayOpen();
     void shouldOpenTheWindowOfEachButton_data();
     void shouldOpenTheWindowOfEachButton();
     void shouldShowDailySummary();
@@ -156,7 +157,7 @@ void TestMainWindow::shouldGreyOutVoltarForTheNamedUser()
     QVERIFY(child<QPushButton>(w, "BitBtn8")->isEnabled());
 }
 
-void TestMainWindow::shouldEndProgramWhenUserLacksPermission_data()
+void TestMainWindow::shouldShowOnlyWhatTheUserMayOpen_data()
 {
     QTest::addColumn<QString>("button");
     QTest::newRow("Abrir o Caixa") << u"BitBtn8"_s;
@@ -164,20 +165,38 @@ void TestMainWindow::shouldEndProgramWhenUserLacksPermission_data()
     QTest::newRow("Resultados do Caixa") << u"BitBtn7"_s;
 }
 
-void TestMainWindow::shouldEndProgramWhenUserLacksPermission()
+void TestMainWindow::shouldShowOnlyWhatTheUserMayOpen()
 {
     QFETCH(QString, button);
-    auto dm = makeDm(u"CAIXA1"_s);
+    // given a cashier without the right: the button is not even shown
+    {
+        auto dm = makeDm(u"CAIXA1"_s);
+        TFrmfechacaixa01 w(*dm);
+        QVERIFY(w.FormCreate());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.findChild<QPushButton*>(button)->isVisible());
+        QVERIFY(w.findChild<QPushButton*>(u"BitBtn5"_s)->isVisible());
+    }
+
+    // when the manager loses the right after the start and clicks it
+    auto dm = makeDm(u"GERENTE"_s);
     TFrmfechacaixa01 w(*dm);
     QVERIFY(w.FormCreate());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.findChild<QPushButton*>(button)->isVisible());
     m_messages.messages.clear();
-
+    QCOMPARE(m_db.exec(u"UPDATE `%1`.setup_i SET setor = 'CAIXA' WHERE USUARIO = 'GERENTE'"_s.arg(m_db.name())),
+             QString());
+    const auto restore = qScopeGuard([&] {
+        m_db.exec(u"UPDATE `%1`.setup_i SET setor = 'GERENCIAL' WHERE USUARIO = 'GERENTE'"_s.arg(m_db.name()));
+    });
     w.findChild<QPushButton*>(button)->click();
 
+    // then he is told why, and the program goes on
     QCOMPARE(m_messages.texts(), QStringList{u"Você não tem autorização para este Modulo  !!!"_s});
-    QVERIFY(!w.isVisible());
+    QVERIFY(w.isVisible());
 }
 
 void TestMainWindow::shouldOpenTheWindowOfEachButton_data()
@@ -303,6 +322,12 @@ void TestMainWindow::shouldShowDailySummary()
     // the report windows reveal the controls set to the day they printed
     w.revealSummary(QDate(2026, 3, 5));
     QVERIFY(child<QPushButton>(w, "BitBtn1")->isVisible());
+    // inside the window, not below its edge
+    for (const char* name : {"lblResumo", "BitBtn1", "DTI"}) {
+        QWidget* shown = child<QWidget>(w, name);
+        const QRect at(shown->mapTo(&w, QPoint(0, 0)), shown->size());
+        QVERIFY2(w.rect().contains(at), name);
+    }
     child<QPushButton>(w, "BitBtn1")->click();
 
     QCOMPARE(m_messages.texts(), QStringList());
@@ -327,9 +352,7 @@ void TestMainWindow::shouldShowDailySummary()
 
     const QString docs = qEnvironmentVariable("CAIXA_DOCS_DIR");
     if (!docs.isEmpty()) {
-        QScrollArea* scroll = child<QScrollArea>(w, "ScrollBox");
-        w.grab().save(QDir(docs).filePath(u"janela-principal.png"_s));
-        scroll->widget()->grab().save(QDir(docs).filePath(u"resumo-do-caixa.png"_s));
+        w.grab().save(QDir(docs).filePath(u"resumo-do-caixa.png"_s));
     }
 }
 

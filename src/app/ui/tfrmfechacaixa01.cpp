@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -52,7 +53,8 @@ TFrmfechacaixa01::TFrmfechacaixa01(TDM& dm, QWidget* parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // 987 x 123 of client area; the summary lies below, reached with the scroll bar.
+    // 987 x 123 of client area: the buttons; the summary lies below, shown when a report
+    // reveals it.
     const int scrollBar = ui->ScrollBox->verticalScrollBar()->sizeHint().width();
     setFixedSize(987 + scrollBar, 123);
 
@@ -136,8 +138,18 @@ bool TFrmfechacaixa01::FormCreate()
         m_session->purge();
     });
     ui->BitBtn2->setEnabled(!m_session->voltarDisabled());
+    // Only the buttons the user may use are shown: the others would only refuse.
+    bool allowed = false;
+    bool manager = false;
     bool supervisor = false;
-    guard([&] { supervisor = m_session->isSupervisor(); });
+    guard([&] {
+        allowed = m_session->hasPermission();
+        manager = m_session->isManager();
+        supervisor = m_session->isSupervisor();
+    });
+    ui->BitBtn8->setVisible(allowed);
+    ui->BitBtn7->setVisible(allowed);
+    ui->BitBtn2->setVisible(manager);
     for (const char* name : {"btnCaixasDaLoja", "btnDiferencas"})
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
             b->setVisible(supervisor);
@@ -176,6 +188,19 @@ void TFrmfechacaixa01::revealSummary(const QDate& day, bool withButton)
     ui->DTI->setVisible(true);
     ui->Label1->setVisible(true);
     ui->DTI->setDate(day);
+    // The summary lies below the buttons: the window grows to show it (as far as the screen
+    // lets it; the rest is reached with the scroll bar).
+    int height = ui->ScrollBox->widget()->height() + 2 * ui->ScrollBox->frameWidth();
+    if (const QScreen* s = screen())
+        height = std::min(height, s->availableGeometry().height() - (frameGeometry().height() - this->height()));
+    if (height > this->height()) {
+        setFixedHeight(height);
+        if (const QScreen* s = screen(); s && frameGeometry().bottom() > s->availableGeometry().bottom())
+            move(x(),
+                 std::max(s->availableGeometry().top(), s->availableGeometry().bottom() - frameGeometry().height()));
+    }
+    ui->ScrollBox->ensureWidgetVisible(ui->lblResumo, 0, 0);
+    ui->ScrollBox->ensureWidgetVisible(ui->BitBtn1->isVisible() ? ui->BitBtn1 : ui->DTI);
 }
 
 QString TFrmfechacaixa01::statusText() const
@@ -200,10 +225,10 @@ void TFrmfechacaixa01::notReady(const QString& what)
     m_dm.messages().information(u"Atenção"_s, what + u" ainda não está disponível nesta versão."_s);
 }
 
+// The right was taken away after the start: the user is told, and the program goes on.
 void TFrmfechacaixa01::refuse()
 {
     m_dm.messages().warning(u"Você não tem autorização para este Modulo  !!!"_s);
-    close();
 }
 
 void TFrmfechacaixa01::BitBtn8Click()
