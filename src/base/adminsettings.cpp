@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -132,5 +133,11 @@ AdminSettings AdminSettings::readFile(const QString& path)
 
 QString AdminSettings::defaultPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(u"Admin.ini"_s);
+    return pathFor(QCoreApplication::applicationDirPath());
+}
+
+QString AdminSettings::pathFor(const QString& programFolder)
+{
+    const QString beside = QDir(programFolder).filePath(u"Admin.ini"_s);
+    return QFileInfo::exists(beside) ? beside : u"/etc/caixa/Admin.ini"_s;
 }

@@ -90,8 +90,12 @@ struct AdminSettings {
     // Reads every key with its default. A missing file gives all defaults.
     static AdminSettings read(const IniFile& ini);
     static AdminSettings readFile(const QString& path);
-    // Admin.ini in the folder of the running executable.
+    // The Admin.ini beside the running executable when there is one (an installation in a
+    // folder of its own, the build's bin folder); else the system's, /etc/caixa/Admin.ini (the
+    // package, with the programs in /usr/bin).
     static QString defaultPath();
+    // The same choice for a program in programFolder.
+    static QString pathFor(const QString& programFolder);
 };
 
 // "S" exactly; any other text, "s" and empty included, is off.

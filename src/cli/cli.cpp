@@ -26,7 +26,8 @@ struct CommonOption {
 const QList<CommonOption>& commonOptions()
 {
     static const QList<CommonOption> options = {
-        {u"ini"_s, u"ARQUIVO"_s, u"o Admin.ini a usar (padrão: o da pasta do programa)"_s},
+        {u"ini"_s, u"ARQUIVO"_s,
+         u"o Admin.ini a usar (padrão: o da pasta do programa, se houver; senão /etc/caixa/Admin.ini)"_s},
         {u"usuario"_s, u"NOME"_s, u"o usuário que consta dos registros (padrão: o da sessão, $USER)"_s},
     };
     return options;

@@ -52,7 +52,7 @@ struct Context {
     std::unique_ptr<TDM> dm;
 };
 
-// Reads Admin.ini (--ini, else beside the executable), starts the data module and sets the
+// Reads Admin.ini (--ini, else AdminSettings::defaultPath()), starts the data module and sets the
 // user (--usuario). Returns false when the databases cannot be used (already told on stderr).
 bool startDataModule(Context& context);
 

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void shouldReadTheReportsServer_data();
     void shouldReadTheReportsServer();
     void shouldReadThePackagedExampleAsTheDefaults();
+    void shouldFindTheFileBesideTheProgramElseInEtc_data();
+    void shouldFindTheFileBesideTheProgramElseInEtc();
 };
 
 namespace {
@@ -107,6 +109,37 @@ void TestAdminSettings::shouldReadThePackagedExampleAsTheDefaults()
 
     // then every setting is the same: the example shows the defaults
     QCOMPARE(fields(fromExample), fields(withoutFile));
+}
+
+void TestAdminSettings::shouldFindTheFileBesideTheProgramElseInEtc_data()
+{
+    QTest::addColumn<QString>("beside");
+    QTest::addColumn<bool>("readsBeside");
+    // a folder of its own, or the build's bin folder
+    QTest::newRow("um Admin.ini ao lado do programa") << u"arquivo"_s << true;
+    // one that cannot be read is still the one: reading it says so, with its path
+    QTest::newRow("um Admin.ini ao lado que não pode ser lido") << u"pasta"_s << true;
+    // the package: the programs in /usr/bin, the settings in /etc/caixa
+    QTest::newRow("nenhum ao lado") << QString() << false;
+}
+
+void TestAdminSettings::shouldFindTheFileBesideTheProgramElseInEtc()
+{
+    QFETCH(QString, beside);
+    QFETCH(bool, readsBeside);
+    // given the folder of a program, with or without an Admin.ini in it
+    QTemporaryDir dir;
+    const QString besideFile = dir.filePath(u"Admin.ini"_s);
+    if (beside == u"arquivo"_s) {
+        QFile f(besideFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (beside == u"pasta"_s) {
+        QVERIFY(QDir().mkpath(besideFile));
+    }
+    // when the program looks for its settings
+    const QString found = AdminSettings::pathFor(dir.path());
+    // then it reads the one beside it when there is one, else the system's
+    QCOMPARE(found, readsBeside ? besideFile : u"/etc/caixa/Admin.ini"_s);
 }
 
 void TestAdminSettings::shouldUseDefaultsWithoutFile()

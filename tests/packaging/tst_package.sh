@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Debian package of this build: cpack makes it, dpkg -x unpacks it into a scratch root, and
-# there both programs answer --version; the package holds the desktop entry, the icon, the
-# commented Admin.ini (a conffile) and the schema, depends on every library the programs link,
-# and nothing in it points into the build tree. Exits 77 (skipped) without the Debian tools.
+# there both programs answer --version from /usr/bin; the package holds the desktop entry, the
+# icon, the commented Admin.ini (a conffile), the schema, the manual pages, the changelog and the
+# copyright file, nothing in /opt, depends on every library the programs link, and nothing in it
+# points into the build tree. Exits 77 (skipped) without the Debian tools.
 set -eu
 BUILD=$1
 VERSION=$2
@@ -23,32 +24,32 @@ if ! cpack --config "$BUILD/CPackConfig.cmake" -B "$SCRATCH/out" >"$SCRATCH/cpac
   echo "FALHA: cpack" >&2
   exit 1
 fi
-DEB=$(find "$SCRATCH/out" -maxdepth 1 -name "caixa_${VERSION}_*.deb" | head -n 1)
-[ -n "$DEB" ] || { cat "$SCRATCH/cpack.log" >&2; echo "FALHA: nenhum caixa_${VERSION}_*.deb" >&2; exit 1; }
+DEB=$(find "$SCRATCH/out" -maxdepth 1 -name "caixa_${VERSION}-*_*.deb" | head -n 1)
+[ -n "$DEB" ] || { cat "$SCRATCH/cpack.log" >&2; echo "FALHA: nenhum caixa_${VERSION}-*_*.deb" >&2; exit 1; }
 
 # when it is unpacked into a scratch root
 ROOT=$SCRATCH/root
 dpkg-deb -x "$DEB" "$ROOT"
 
-# then both programs start from there
+# then both programs start from /usr/bin, and nothing goes to /opt
+[ ! -e "$ROOT/opt" ] || fail "o pacote instala em /opt: $(find "$ROOT/opt" | sed "s|^$ROOT||" | tr '\n' ' ')"
 for program in caixa caixa-relatorio; do
-  bin=$ROOT/opt/caixa/$program
-  [ -x "$bin" ] || { fail "$bin não é um executável"; continue; }
+  bin=$ROOT/usr/bin/$program
+  { [ -x "$bin" ] && [ ! -L "$bin" ]; } || { fail "$bin não é um executável"; continue; }
   got=$(env -i PATH=/usr/bin:/bin HOME="$SCRATCH" "$bin" --version 2>&1) || fail "$program --version saiu com erro"
   [ "$got" = "$program $VERSION" ] || fail "$program --version disse \"$got\", esperado \"$program $VERSION\""
-  link=$(readlink "$ROOT/usr/bin/$program" || true)
-  [ "$link" = "/opt/caixa/$program" ] || fail "/usr/bin/$program aponta para \"$link\""
+  man=$ROOT/usr/share/man/man1/$program.1.gz
+  gzip -dc "$man" 2>/dev/null | grep -q "^\.TH " || fail "falta a página de manual $man"
   if readelf -d "$bin" | grep -Eq '\((RPATH|RUNPATH)\)'; then
     fail "$program tem RPATH/RUNPATH: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
   fi
   if grep -aqF "$BUILD" "$bin"; then fail "$program cita a pasta de compilação $BUILD"; fi
 done
-env -i PATH=/usr/bin:/bin "$ROOT/opt/caixa/caixa-relatorio" --help | grep -q '^  diario --data' \
+env -i PATH=/usr/bin:/bin "$ROOT/usr/bin/caixa-relatorio" --help | grep -q '^  diario --data' \
   || fail "caixa-relatorio --help não lista os comandos"
 
-# the settings: the programs read Admin.ini beside them, a link to the conffile in /etc
-link=$(readlink "$ROOT/opt/caixa/Admin.ini" || true)
-[ "$link" = "/etc/caixa/Admin.ini" ] || fail "/opt/caixa/Admin.ini aponta para \"$link\""
+# the settings: with no Admin.ini beside them, the programs read the conffile in /etc
+[ ! -e "$ROOT/usr/bin/Admin.ini" ] || fail "há um Admin.ini em /usr/bin"
 cmp -s "$ROOT/etc/caixa/Admin.ini" "$SOURCE/packaging/Admin.ini" || fail "/etc/caixa/Admin.ini não é o exemplo"
 cmp -s "$ROOT/usr/share/caixa/Admin.ini.exemplo" "$SOURCE/packaging/Admin.ini" \
   || fail "falta /usr/share/caixa/Admin.ini.exemplo"
@@ -87,13 +88,20 @@ fi
 icon=$ROOT/usr/share/icons/hicolor/scalable/apps/caixa.svg
 grep -q '<svg' "$icon" 2>/dev/null || fail "falta o ícone $icon"
 
+# the changelog, whose newest entry is the package's version, and the copyright file
+debversion=$(dpkg-deb -f "$DEB" Version)
+changelog=$(gzip -dc "$ROOT/usr/share/doc/caixa/changelog.Debian.gz" 2>/dev/null | head -n 1)
+[ "$changelog" = "caixa ($debversion) unstable; urgency=medium" ] \
+  || fail "o changelog começa com \"$changelog\", não com a versão $debversion (packaging/changelog)"
+grep -q '^Format: ' "$ROOT/usr/share/doc/caixa/copyright" 2>/dev/null || fail "falta /usr/share/doc/caixa/copyright"
+
 # the control data: name, version, and a dependency for each library the programs link
 [ "$(dpkg-deb -f "$DEB" Package)" = caixa ] || fail "o pacote não se chama caixa"
-[ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "a versão do pacote não é $VERSION"
+case "$debversion" in "$VERSION"-[0-9]*) ;; *) fail "a versão do pacote, $debversion, não é a $VERSION" ;; esac
 depends=$(dpkg-deb -f "$DEB" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g')
 echo "$depends" | grep -qx libqt6sql6-mysql || fail "Depends sem libqt6sql6-mysql"
 for program in caixa caixa-relatorio; do
-  for so in $(readelf -d "$ROOT/opt/caixa/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  for so in $(readelf -d "$ROOT/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     owners=$(dpkg -S "*/$so" 2>/dev/null | sed 's/: .*//' | tr ',' '\n' | sed 's/:.*//; s/ //g' | sort -u)
     [ -n "$owners" ] || { fail "$so ($program) não vem de nenhum pacote instalado"; continue; }
     found=0
