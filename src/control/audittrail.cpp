@@ -5,11 +5,14 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTime>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -374,11 +377,38 @@ QJsonObject AuditTrail::fromRecord(const QSqlRecord& record)
     return o;
 }
 
+namespace {
+
+// An amount worked out in binary (6508.999999999999) is kept as the cents it stands for.
+QJsonValue inCents(const QJsonValue& v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        const double cents = std::round(d * 100.0) / 100.0;
+        return std::abs(d - cents) < 1e-6 ? QJsonValue(cents) : v;
+    }
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = inCents(it.value());
+        return o;
+    }
+    if (v.isArray()) {
+        QJsonArray a = v.toArray();
+        for (qsizetype i = 0; i < a.size(); ++i)
+            a[i] = inCents(a.at(i));
+        return a;
+    }
+    return v;
+}
+
+} // namespace
+
 QString AuditTrail::text(const QJsonObject& object)
 {
     if (object.isEmpty())
         return {};
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(inCents(object).toObject()).toJson(QJsonDocument::Compact));
 }
 
 QString AuditTrail::csv(const QList<AuditRow>& rows)

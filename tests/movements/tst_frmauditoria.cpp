@@ -19,9 +19,12 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void shouldAskTheReasonBeforeInsertingIntoAClosedSession();
     void shouldShowTheTrailWithTheChangedFieldsMarked();
     void shouldFindTheBrokenRowInTheWindowAndTheCommandLine();
+    void shouldShowAmountsAndDatesAsTheStoreWritesThem();
 
 private:
     int openWithdrawAndClose();
@@ -295,6 +299,58 @@ void TestFrmAuditoria::shouldShowTheTrailWithTheChangedFieldsMarked()
     QVERIFY(text.contains(u"\"SUPERVISORA\""_s));
     QCOMPARE(trail.verify().ok, true);
     QVERIFY(trail.findChild<QLabel*>(u"lblVerificacao"_s)->text().contains(u"íntegra"_s));
+}
+
+void TestFrmAuditoria::shouldShowAmountsAndDatesAsTheStoreWritesThem()
+{
+    // given a change whose amounts were worked out in binary, a date and a count inside it
+    AuditEntry entry;
+    entry.action = audit::LivroAlteracao;
+    entry.table = u"caixa"_s;
+    entry.key = u"99"_s;
+    entry.before = QJsonObject{{u"valor"_s, 6508.999999999999}, {u"data"_s, u"2026-03-05"_s}};
+    entry.after = QJsonObject{{u"valor"_s, u"6509.00"_s},
+                              {u"data"_s, u"2026-03-05"_s},
+                              {u"conferencia"_s, QJsonObject{{u"contado"_s, 35.9}, {u"versao"_s, 2}}}};
+    entry.reason = u"troca de um valor digitado com um motivo bem longo que não cabe numa coluna estreita"_s;
+    entry.approver = u"SUPERVISORA"_s;
+    AuditTrail::record(m_dm->MyConnection1(), m_dm->auditActor(), entry);
+
+    // then the trail keeps the cents the amount stands for
+    const QString stored =
+        m_db.scalar(u"SELECT antes FROM `%1`.auditoriacaixa WHERE chave = '99'"_s.arg(m_db.name())).toString();
+    QVERIFY2(stored.contains(u"\"valor\":6509"_s) && !stored.contains(u"6508.99"_s), qPrintable(stored));
+
+    // and the window shows them, and the dates, as the store writes them
+    TFrmAuditoria trail(*m_dm);
+    trail.resize(1000, 620);
+    trail.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&trail));
+    trail.findChild<QComboBox*>(u"cbAcao"_s)->setCurrentText(audit::LivroAlteracao);
+    trail.findChild<QDateEdit*>(u"dtpDe"_s)->setDate(QDate::currentDate());
+    trail.findChild<QDateEdit*>(u"dtpAte"_s)->setDate(QDate::currentDate());
+    QTest::mouseClick(trail.findChild<QPushButton*>(u"btnBuscar"_s), Qt::LeftButton);
+    auto* list = trail.findChild<QTableWidget*>(u"gridAuditoria"_s);
+    int row = -1;
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (list->item(r, 6)->text() == u"99"_s)
+            row = r;
+    QVERIFY(row >= 0);
+    list->setCurrentCell(row, 0);
+    QVERIFY2(QRegularExpression(u"^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"_s)
+                 .match(list->item(row, 1)->text())
+                 .hasMatch(),
+             qPrintable(list->item(row, 1)->text()));
+    // "Autorizou" is in sight, whatever the reason's length
+    const int right = list->horizontalHeader()->sectionViewportPosition(8) + 40;
+    QVERIFY2(right <= list->viewport()->width(), qPrintable(QString::number(right)));
+    auto* detail = trail.findChild<QTableWidget*>(u"gridAntesDepois"_s);
+    QHash<QString, QStringList> shown;
+    for (int r = 0; r < detail->rowCount(); ++r)
+        shown.insert(detail->item(r, 0)->text(), {detail->item(r, 1)->text(), detail->item(r, 2)->text()});
+    QCOMPARE(shown.value(u"* valor"_s), (QStringList{u"6.509,00"_s, u"6.509,00"_s}));
+    QCOMPARE(shown.value(u"data"_s), (QStringList{u"05/03/2026"_s, u"05/03/2026"_s}));
+    QCOMPARE(shown.value(u"* conferencia"_s).value(1), u"contado: 35,90; versao: 2"_s);
 }
 
 ToolRun TestFrmAuditoria::cli(const QStringList& args)

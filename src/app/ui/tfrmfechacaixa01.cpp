@@ -200,7 +200,7 @@ void TFrmfechacaixa01::revealSummary(const QDate& day, bool withButton)
                  std::max(s->availableGeometry().top(), s->availableGeometry().bottom() - frameGeometry().height()));
     }
     ui->ScrollBox->ensureWidgetVisible(ui->lblResumo, 0, 0);
-    ui->ScrollBox->ensureWidgetVisible(ui->BitBtn1->isVisible() ? ui->BitBtn1 : ui->DTI);
+    ui->ScrollBox->ensureWidgetVisible(ui->BitBtn1->isVisible() ? static_cast<QWidget*>(ui->BitBtn1) : ui->DTI);
 }
 
 QString TFrmfechacaixa01::statusText() const

@@ -1,5 +1,7 @@
 #include "tfrmauditoria.h"
 
+#include "base/brformat.h"
+
 #include "base/wholefile.h"
 
 #include "control/witness.h"
@@ -21,10 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -34,21 +38,61 @@ namespace {
 const QStringList Tables = {u"abrefechacaixa"_s,  u"caixa"_s,        u"sangriareforco"_s, u"contacorrente"_s,
                             u"fechamentocaixa"_s, u"saldoinicial"_s, u"liberacao"_s};
 
-QString valueText(const QJsonValue& v)
+// A text of the trail as the store reads it: dates and amounts written the Brazilian way.
+QString shownText(const QString& text)
+{
+    static const QRegularExpression decimal(u"^-?\\d+\\.\\d{1,4}$"_s);
+    if (decimal.match(text).hasMatch())
+        return br::money(text.toDouble());
+    if (text.size() == 10) {
+        if (const QDate d = QDate::fromString(text, Qt::ISODate); d.isValid())
+            return br::date(d);
+    }
+    if (text.size() >= 19 && text.size() <= 23 && (text.at(10) == u'T' || text.at(10) == u' ')) {
+        QString iso = text.left(19);
+        iso[10] = u'T';
+        if (const QDateTime dt = QDateTime::fromString(iso, Qt::ISODate); dt.isValid())
+            return br::dateTime(dt);
+    }
+    return text;
+}
+
+bool isAmount(const QJsonValue& v)
+{
+    static const QRegularExpression decimal(u"^-?\\d+\\.\\d{1,4}$"_s);
+    if (v.isDouble())
+        return v.toDouble() != double(qint64(v.toDouble()));
+    return v.isString() && decimal.match(v.toString()).hasMatch();
+}
+
+// `amount`: a whole number is an amount too (the other side of the change has cents).
+QString valueText(const QJsonValue& v, bool amount = false)
 {
     if (v.isUndefined())
         return {};
     if (v.isNull())
         return u"(nulo)"_s;
-    if (v.isObject())
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    if (v.isArray())
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'f', v.toDouble() == double(qint64(v.toDouble())) ? 0 : 2);
+    if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        QStringList parts;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            parts << it.key() + u": "_s + valueText(it.value());
+        return parts.join(u"; "_s);
+    }
+    if (v.isArray()) {
+        QStringList parts;
+        for (const QJsonValue& x : v.toArray())
+            parts << valueText(x);
+        return u"["_s + parts.join(u"; "_s) + u"]"_s;
+    }
+    if (v.isDouble()) {
+        // Whole numbers are keys, shifts and counts; the others amounts, in cents.
+        const double d = v.toDouble();
+        return d == double(qint64(d)) && !amount ? QString::number(qint64(d)) : br::money(d);
+    }
     if (v.isBool())
         return v.toBool() ? u"sim"_s : u"não"_s;
-    return v.toString();
+    return shownText(v.toString());
 }
 
 QTableWidgetItem* item(const QString& text)
@@ -174,12 +218,25 @@ void TFrmAuditoria::search()
     m_list->setRowCount(int(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i) {
         const AuditRow& r = m_rows.at(i);
-        const QStringList cells = {
-            QString::number(r.id), r.when, r.workstation, r.user, r.action, r.table, r.key, r.reason, r.approver};
-        for (int c = 0; c < cells.size(); ++c)
-            m_list->setItem(i, c, item(cells.at(c)));
+        const QStringList cells = {QString::number(r.id),
+                                   shownText(r.when),
+                                   r.workstation,
+                                   r.user,
+                                   r.action,
+                                   r.table,
+                                   r.key,
+                                   r.reason,
+                                   r.approver};
+        for (int c = 0; c < cells.size(); ++c) {
+            QTableWidgetItem* cell = item(cells.at(c));
+            cell->setToolTip(cells.at(c));
+            m_list->setItem(i, c, cell);
+        }
     }
     m_list->resizeColumnsToContents();
+    // A long key or reason never pushes "Autorizou" out of sight: its whole text is in the tip.
+    for (const int c : {6, 7})
+        m_list->setColumnWidth(c, std::min(m_list->columnWidth(c), 220));
     if (!m_rows.isEmpty())
         m_list->setCurrentCell(0, 0);
     else
@@ -205,7 +262,9 @@ void TFrmAuditoria::showDetail(int row)
         const QJsonValue b = before.value(k);
         const QJsonValue a = after.value(k);
         const bool changed = !before.isEmpty() && !after.isEmpty() && b != a;
-        QTableWidgetItem* cells[] = {item(changed ? u"* "_s + k : k), item(valueText(b)), item(valueText(a))};
+        const bool amount = isAmount(b) || isAmount(a);
+        QTableWidgetItem* cells[] = {item(changed ? u"* "_s + k : k), item(valueText(b, amount)),
+                                     item(valueText(a, amount))};
         for (int c = 0; c < 3; ++c) {
             if (changed) {
                 QFont f = cells[c]->font();
