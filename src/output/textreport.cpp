@@ -204,6 +204,17 @@ QStringList TextReport::pageLines(int page) const
     return lines;
 }
 
+QString TextReport::documentName() const
+{
+    if (!title.isEmpty() && title != QStringLiteral("Visualização"))
+        return title;
+    for (int page = 1; page <= pageCount(); ++page)
+        for (const QString& line : pageLines(page))
+            if (const QString named = line.simplified(); !named.isEmpty())
+                return named.left(80);
+    return QStringLiteral("Relatório do Caixa");
+}
+
 QString TextReport::toText() const
 {
     QString out;

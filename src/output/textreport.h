@@ -71,6 +71,9 @@ public:
     QStringList pageLines(int page) const;
     // Every page, lines ended by CRLF.
     QString toText() const;
+    // The name of its print job: the title, unless it is only the preview's caption, else the
+    // first line the report prints.
+    QString documentName() const;
     // The report's texts as they print (base letters under SemAcento).
     QString printable(const QString& text) const;
 

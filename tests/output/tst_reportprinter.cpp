@@ -48,6 +48,8 @@ private Q_SLOTS:
     void shouldThrowWithoutMessageSink();
     void shouldPreviewOrPrintOnClose();
     void shouldReplaceAnEarlierFile();
+    void shouldNameThePrintJobAfterTheReport_data();
+    void shouldNameThePrintJobAfterTheReport();
     void shouldHandOnEachFinishedPageAsTheTextFileHasIt();
 };
 
@@ -355,6 +357,29 @@ void TestReportPrinter::shouldHandOnEachFinishedPageAsTheTextFileHasIt()
     // then the lines are those of the text file, page after page
     QCOMPARE(pageLengths, (QList<int>{5, 5, 7, 2}));
     QCOMPARE(handedOn, expected);
+}
+
+void TestReportPrinter::shouldNameThePrintJobAfterTheReport_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("job");
+    QTest::newRow("the preview's caption")
+        << u"Visualização"_s << u"  RESULTADO   DO CAIXA  "_s << u"RESULTADO DO CAIXA"_s;
+    QTest::newRow("a title of its own") << u"Movimentação Anual"_s << u"ANUAL"_s << u"Movimentação Anual"_s;
+    QTest::newRow("nothing printed") << QString() << QString() << u"Relatório do Caixa"_s;
+}
+
+void TestReportPrinter::shouldNameThePrintJobAfterTheReport()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, job);
+    TextReport r;
+    r.title = title;
+    if (!firstLine.isEmpty())
+        r.place({1, 3, 1, 0, firstLine});
+    QCOMPARE(r.documentName(), job);
 }
 
 QTEST_GUILESS_MAIN(TestReportPrinter)

@@ -861,6 +861,11 @@ void TestCashCount::shouldListTheDifferencesOverTimeInCsvPdfAndTheCommandLine()
     QCOMPARE(w.chart()->series().size(), 1);
     QCOMPARE(CountDifferences::csv(w.rows()),
              u"Operador;Mês;Caixas;Faltas;Sobras;Maior dif.;Autorizados\r\nCAIXA1;2026-03;2;-5,00;1,00;-5,00;1\r\n"_s);
+    const QString csv = m_dir.filePath(u"diferencas.csv"_s);
+    QVERIFY(w.writeCsv(csv));
+    QVERIFY(readFile(csv).startsWith("\xEF\xBB\xBFOperador;M\xC3\xAAs;")); // a spreadsheet reads the accents
+    QVERIFY(w.chart()->localizeNumbers());
+    QCOMPARE(w.chart()->locale().toString(1234.5, 'f', 2), u"1.234,50"_s);
     const QString pdf = m_dir.filePath(u"diferencas.pdf"_s);
     QVERIFY(w.writePdf(pdf));
     QVERIFY(readFile(pdf).startsWith("%PDF"));

@@ -140,7 +140,7 @@ void TFrmPreview::cbZoomChange()
 void TFrmPreview::btnImprimirClick()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
+    printer.setDocName(m_report.documentName());
     if (!askPrinter(printer, this))
         return;
     ReportRenderer(m_report).print(printer);

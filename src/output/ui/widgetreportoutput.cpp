@@ -19,5 +19,6 @@ void WidgetReportOutput::print(const TextReport& report)
         return;
     }
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer.setDocName(report.documentName());
     ReportRenderer(report).print(printer);
 }

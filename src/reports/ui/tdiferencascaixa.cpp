@@ -73,6 +73,9 @@ TDiferencasCaixa::TDiferencasCaixa(TDM& dm, QWidget* parent)
     layout->addWidget(m_table, 1);
 
     m_chart = new QChart();
+    // The axis in the store's numbers (1.234,50), as the annual chart.
+    m_chart->setLocalizeNumbers(true);
+    m_chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_chart->setTitle(u"Faltas e sobras por operador"_s);
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(u"grafico"_s);
@@ -158,10 +161,18 @@ void TDiferencasCaixa::fillChart()
 void TDiferencasCaixa::CsvClick()
 {
     const QString path = askSaveFile(this, u"Exportar CSV"_s, u"diferencas-caixa.csv"_s, {u"CSV (*.csv)"_s}).fileName;
-    if (path.isEmpty())
-        return;
-    if (const QString error = writeWholeFile(path, CountDifferences::csv(m_rows).toUtf8()); !error.isEmpty())
+    if (!path.isEmpty())
+        writeCsv(path);
+}
+
+bool TDiferencasCaixa::writeCsv(const QString& path)
+{
+    if (const QString error = writeWholeFile(path, QByteArray("\xEF\xBB\xBF") + CountDifferences::csv(m_rows).toUtf8());
+        !error.isEmpty()) {
         m_dm.messages().error(error);
+        return false;
+    }
+    return true;
 }
 
 void TDiferencasCaixa::PdfClick()

@@ -22,6 +22,8 @@ public:
 
     void setPeriod(const QDate& from, const QDate& to);
     const QList<DifferenceRow>& rows() const { return m_rows; }
+    // The table as CSV, with the mark that makes a spreadsheet read it as UTF-8.
+    bool writeCsv(const QString& path);
     QChart* chart() const { return m_chart; }
     // Writes the table and the chart; false (already told) when it cannot.
     bool writePdf(const QString& path);
