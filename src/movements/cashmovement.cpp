@@ -51,6 +51,10 @@ const QString SqlOpenSession = u"SELECT Controle, DataAbertura FROM abrefechacai
 
 } // namespace
 
+const QString CashMovement::SqlOpenSessionNow =
+    u"SELECT Controle FROM abrefechacaixa WHERE NumCaixa = :NumCaixa AND DataFechamento IS NULL ORDER BY Controle "
+    "DESC LIMIT 1"_s;
+
 const QString CashMovement::MsgNoOpenSession =
     u"Não há caixa aberto para este terminal. Abra o caixa antes do movimento."_s;
 
@@ -74,6 +78,27 @@ std::optional<CashMovement::Refusal> CashMovement::validate(const Input& input) 
     if (const QString* message = std::get_if<QString>(&amount))
         return Refusal{*message, Field::Amount};
     return std::nullopt;
+}
+
+std::optional<int> CashMovement::openSession()
+{
+    const QVariant v = m_dm.MyConnection1().scalar(u"Abre (caixa aberto)"_s, SqlOpenSessionNow,
+                                                   {{u":NumCaixa"_s, m_dm.settings().NumCaixa}});
+    return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+}
+
+std::optional<double> CashMovement::amountOf(const Input& input) const
+{
+    const auto amount = parseAmount(input.amount, m_traits.amountLabel);
+    if (const double* v = std::get_if<double>(&amount))
+        return *v;
+    return std::nullopt;
+}
+
+QString CashMovement::moreThanTheDrawerQuestion(double amount, double drawer) const
+{
+    return u"%1 de R$ %2 é maior que o dinheiro esperado no caixa: R$ %3. Confirma assim mesmo?"_s.arg(
+        m_traits.amountLabel, br::money(amount), br::money(drawer));
 }
 
 CashMovement::Stored CashMovement::store(const Input& input)

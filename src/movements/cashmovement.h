@@ -53,12 +53,21 @@ public:
 
     // "a sangria", "o reforço", "a despesa": for messages.
     QString name() const { return m_traits.name; }
+    // A withdrawal or an expense: money taken out of the drawer.
+    bool takesOut() const { return !m_traits.entry; }
+    // The open session of this register (the one the movement would belong to), if any.
+    std::optional<int> openSession();
+    // The amount typed, when it is one.
+    std::optional<double> amountOf(const Input& input) const;
+    // Asked before taking out more than the drawer is expected to hold.
+    QString moreThanTheDrawerQuestion(double amount, double drawer) const;
     // The main window's status line once stored: "Sangria de R$ 250,00 gravada às 14:02". `at` is
     // when it was stored, not the entry's date: late entries are dated 23:46:00.
     QString doneText(const Stored& stored, const QTime& at) const;
 
     // EXIGECAIXAABERTO "S" and no open session of this NumCaixa: nothing is stored.
     static const QString MsgNoOpenSession;
+    static const QString SqlOpenSessionNow;
 
     static constexpr int MaxReasonLength = 50; // caixa.Descricao, contacorrente.fornecedor
     static constexpr int MaxUserLength = 30;   // contacorrente.usuario, the shortest the rows keep it in

@@ -129,7 +129,7 @@ public:
     // "Imprimir &Resumido Geral": the day's totals on one page for the inside cash office,
     // after the user confirms it.
     DailyReportResult summarizedGeneral(const QDate& day, const QString& turno);
-    // "Imprimir Detalhado &Turno" and "Imprimir Resumido &Turno": one shift (form "A" only).
+    // "Imprimir Detalhado &Turno" and "Imprimir Resumido T&urno": one shift (form "A" only).
     DailyReportResult detailedShift(const QDate& day, const QString& turno);
     DailyReportResult summarizedShift(const QDate& day, const QString& turno);
 

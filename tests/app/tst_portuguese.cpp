@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void shouldAskYesOrNoInPortuguese();
     void shouldShowNumbersAndDatesTheBrazilianWay();
     void shouldLabelEveryButtonOfTheWindowsInPortuguese();
+    void shouldGiveEveryButtonOfAWindowItsOwnAltKey();
 };
 
 void TestPortuguese::shouldStartInEnglishWithoutTheTranslation()
@@ -112,6 +114,25 @@ void TestPortuguese::shouldLabelEveryButtonOfTheWindowsInPortuguese()
         const QString text = QString::fromUtf8(f.readAll()).remove(u"&amp;"_s);
         for (const auto& m : english.globalMatch(text))
             found << QFileInfo(f).fileName() + u": "_s + m.captured(1);
+    }
+    QCOMPARE(found, QStringList());
+}
+
+void TestPortuguese::shouldGiveEveryButtonOfAWindowItsOwnAltKey()
+{
+    // Two texts of one window with the same Alt key: the key presses neither, or the wrong one.
+    static const QRegularExpression mnemonic(u"<string>[^<&]*&amp;([^&<\\s])[^<]*</string>"_s);
+    QStringList found;
+    QDirIterator it(QStringLiteral(CAIXA_SOURCE_DIR "/src"), {u"*.ui"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QHash<QString, QStringList> byKey;
+        for (const auto& m : mnemonic.globalMatch(QString::fromUtf8(f.readAll())))
+            byKey[m.captured(1).toLower()] << m.captured(0);
+        for (auto k = byKey.cbegin(); k != byKey.cend(); ++k)
+            if (k->size() > 1)
+                found << QFileInfo(f).fileName() + u": Alt+"_s + k.key().toUpper() + u" "_s + k->join(u", "_s);
     }
     QCOMPARE(found, QStringList());
 }

@@ -8,6 +8,7 @@
 #include "support/fakes.h"
 #include "support/testdatamodule.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,9 @@ private Q_SLOTS:
     void shouldSayWhatWasStored();
     void shouldAskBeforeEscapeLosesTypedInput_data();
     void shouldAskBeforeEscapeLosesTypedInput();
+    void shouldGoOnWithEnterFromReasonToAmountToConfirm();
+    void shouldAskBeforeTakingOutMoreThanTheDrawerHolds_data();
+    void shouldAskBeforeTakingOutMoreThanTheDrawerHolds();
 
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral);
@@ -391,6 +395,68 @@ void TestMovementWindows::shouldAskBeforeEscapeLosesTypedInput()
     QCOMPARE(m_messages.questions.size(), questions);
     QCOMPARE(!w->isVisible(), closed);
     QCOMPARE(fixture::count(m_db, u"sangriareforco"_s), 0);
+}
+
+void TestMovementWindows::shouldGoOnWithEnterFromReasonToAmountToConfirm()
+{
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    auto w = openWindow(u"sangria"_s, *dm);
+    edit(*w, u"Edit1"_s)->setFocus();
+    QTest::keyClicks(edit(*w, u"Edit1"_s), u"COFRE"_s);
+    QTest::keyClick(edit(*w, u"Edit1"_s), Qt::Key_Return);
+    QCOMPARE(w->focusWidget(), edit(*w, u"CurrencyEdit1"_s));
+    QVERIFY(!w->isStored());
+
+    QTest::keyClicks(edit(*w, u"CurrencyEdit1"_s), u"35.90"_s);
+    QTest::keyClick(edit(*w, u"CurrencyEdit1"_s), Qt::Key_Enter, Qt::KeypadModifier);
+
+    QVERIFY(w->isStored());
+    QCOMPARE(fixture::count(m_db, u"caixa"_s, u"valor = 35.90"_s), 1);
+}
+
+void TestMovementWindows::shouldAskBeforeTakingOutMoreThanTheDrawerHolds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("withdrawal within the drawer") << u"sangria"_s << u"100,00"_s << QList<bool>{} << 0 << true;
+    QTest::newRow("withdrawal above it, given up") << u"sangria"_s << u"135,90"_s << QList<bool>{false} << 1 << false;
+    QTest::newRow("withdrawal above it, confirmed") << u"sangria"_s << u"135,90"_s << QList<bool>{true} << 1 << true;
+    QTest::newRow("expense above it, given up") << u"despesa"_s << u"100,01"_s << QList<bool>{false} << 1 << false;
+    QTest::newRow("reinforcement: money in") << u"reforco"_s << u"500,00"_s << QList<bool>{} << 0 << true;
+}
+
+void TestMovementWindows::shouldAskBeforeTakingOutMoreThanTheDrawerHolds()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, amount);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, stored);
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    auto w = openWindow(kind, *dm);
+    int asked = 0;
+    w->setDrawerCash([&](int) {
+        ++asked;
+        return std::optional<double>(100.0); // the drawer holds 100,00
+    });
+    m_messages.answers = answers;
+    m_messages.questions.clear();
+    const int before = fixture::count(m_db, u"caixa"_s);
+
+    confirm(*w, u"COFRE"_s, amount);
+
+    QCOMPARE(m_messages.questions.size(), questions);
+    if (questions)
+        QVERIFY2(m_messages.questions.constFirst().contains(u"R$ 100,00"_s),
+                 qPrintable(m_messages.questions.constFirst()));
+    QCOMPARE(w->isStored(), stored);
+    QCOMPARE(fixture::count(m_db, u"caixa"_s), before + (stored ? 1 : 0));
+    QCOMPARE(asked, kind == u"reforco"_s ? 0 : 1);
 }
 
 QTEST_MAIN(TestMovementWindows)

@@ -281,6 +281,7 @@ void TFrmfechacaixa01::BitBtn7Click()
 void TFrmfechacaixa01::BitBtn5Click()
 {
     TFrmSangria window(m_dm, this);
+    window.setDrawerCash(drawerCash(m_dm));
     connect(&window, &CashMovementWindow::done, this, &TFrmfechacaixa01::showStatus);
     runModal(window);
 }
@@ -295,6 +296,7 @@ void TFrmfechacaixa01::SpeedButton1Click()
 void TFrmfechacaixa01::TSpeedButton3Click()
 {
     TFrmSaidaDespesa window(m_dm, this);
+    window.setDrawerCash(drawerCash(m_dm));
     connect(&window, &CashMovementWindow::done, this, &TFrmfechacaixa01::showStatus);
     runModal(window);
 }

@@ -41,7 +41,7 @@ public Q_SLOTS:
     void BitBtn2Click();       // &Voltar ao Caixa
     void BitBtn7Click();       // &Resultados do Caixa
     void BitBtn5Click();       // &Sangria no Caixa
-    void SpeedButton1Click();  // &Reforço no Caixa
+    void SpeedButton1Click();  // Re&forço no Caixa
     void TSpeedButton3Click(); // Despesa &no Caixa
     void BitBtn6Click();       // Sa&ir do Fechamento
     void BitBtn1Click();       // Visualizar &Caixa

@@ -1,5 +1,8 @@
 #include "wiring.h"
 
+#include "base/tdm.h"
+#include "reports/cashcount.h"
+
 #include "reports/ui/tfcaixa_relatorio1_opnovo.h"
 #include "reports/ui/tfrmfluxo.h"
 #include "reports/ui/tfrmmovimentacaoanualcaixa.h"
@@ -22,4 +25,14 @@ CashBookReports cashBookReports(TDM& dm, std::function<void(const QDate&, bool w
         annual.exec();
     };
     return r;
+}
+
+CashMovementWindow::DrawerCash drawerCash(TDM& dm)
+{
+    return [&dm](int session) -> std::optional<double> {
+        const std::optional<CashSession> s = CashCount::session(dm.MyConnection1(), session);
+        if (!s)
+            return std::nullopt;
+        return CashCount::expected(dm, dm.MyConnection1(), *s).cash();
+    };
 }

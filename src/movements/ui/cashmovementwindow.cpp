@@ -15,7 +15,9 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+
 #include <QMetaObject>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +54,19 @@ void CashMovementWindow::showUserInCaption()
 
 void CashMovementWindow::keyPressEvent(QKeyEvent* event)
 {
+    // Enter goes on: from the reason to the amount, from the amount to "Confirmar".
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        if (focusWidget() == m_reason) {
+            m_amount->setFocus();
+            m_amount->selectAll();
+            return;
+        }
+        if (focusWidget() == m_amount) {
+            confirm();
+            return;
+        }
+    }
     if (event->matches(QKeySequence::Cancel)) {
         const bool unsaved =
             !m_stored && (!m_reason->text().trimmed().isEmpty() || !m_amount->text().trimmed().isEmpty());
@@ -59,6 +74,29 @@ void CashMovementWindow::keyPressEvent(QKeyEvent* event)
             return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// Whether to go on: taking out more than the drawer is expected to hold is asked first.
+bool CashMovementWindow::asksAboutTheDrawer(const CashMovement::Input& input)
+{
+    if (!m_drawerCash || !m_movement->takesOut())
+        return true;
+    const std::optional<double> amount = m_movement->amountOf(input);
+    std::optional<double> drawer;
+    try {
+        if (const std::optional<int> session = m_movement->openSession())
+            drawer = m_drawerCash(*session);
+    } catch (const DbError& e) {
+        m_dm.messages().error(e.message());
+        return false;
+    }
+    if (!amount || !drawer || std::llround(*amount * 100) <= std::llround(*drawer * 100))
+        return true;
+    if (m_dm.messages().ask(MessageSink::defaultTitle(), m_movement->moreThanTheDrawerQuestion(*amount, *drawer)))
+        return true;
+    m_amount->setFocus();
+    m_amount->selectAll();
+    return false;
 }
 
 void CashMovementWindow::confirm()
@@ -73,6 +111,8 @@ void CashMovementWindow::confirm()
         field->selectAll();
         return;
     }
+    if (!asksAboutTheDrawer(input))
+        return;
     CashMovement::Stored stored;
     try {
         stored = m_movement->store(input);

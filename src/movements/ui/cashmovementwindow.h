@@ -1,10 +1,13 @@
 #pragma once
 
+#include "movements/cashmovement.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
-class CashMovement;
 class QAbstractButton;
 class QKeyEvent;
 class QLineEdit;
@@ -19,6 +22,10 @@ public:
 
     // Whether this window has stored its movement (it never stores a second one).
     bool isStored() const { return m_stored; }
+    // The cash a session's drawer is expected to hold (given by the reports): a withdrawal or
+    // an expense above it is asked about before it is stored.
+    using DrawerCash = std::function<std::optional<double>(int session)>;
+    void setDrawerCash(DrawerCash drawerCash) { m_drawerCash = std::move(drawerCash); }
 
 Q_SIGNALS:
     // Once stored: a short line for the main window's status ("Sangria de R$ 250,00 gravada às 14:02").
@@ -33,6 +40,7 @@ protected:
     // refuse to work without a user.
     void showUserInCaption();
     void confirm();
+    bool asksAboutTheDrawer(const CashMovement::Input& input);
     // Esc asks before a typed but unstored movement is lost.
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -44,4 +52,5 @@ private:
     QLineEdit* m_amount = nullptr;
     QAbstractButton* m_confirm = nullptr;
     bool m_stored = false;
+    DrawerCash m_drawerCash;
 };

@@ -62,11 +62,11 @@ private Q_SLOTS:
     void btn13Click();        // "&Cancelar  "
     void btn14Click();        // "&Primeiro "
     void btn15Click();        // "&Anterior"
-    void btn16Click();        // "&Próximo "
+    void btn16Click();        // "Pró&ximo "
     void btn17Click();        // "   &Último    "
     void SpeedButton3Click(); // "&Nº Nota"
     void SpeedButton4Click(); // "&Descrição"
-    void TSpeedButtonClick(); // "Data &Emissão"
+    void TSpeedButtonClick(); // "Da&ta Emissão"
     void Alterar1Click();
     void Localizar1Click();
     void Salvar1Click();

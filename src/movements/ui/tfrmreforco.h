@@ -10,7 +10,7 @@ namespace Ui {
 class TFrmReforco;
 }
 
-// Reinforcement: cash put into the drawer ("&Reforço no Caixa").
+// Reinforcement: cash put into the drawer ("Re&forço no Caixa").
 class TFrmReforco : public CashMovementWindow {
     Q_OBJECT
 public:

@@ -32,7 +32,7 @@ public:
 public Q_SLOTS:
     void FormCreate();
     void BitBtn3Click();        // &Gerar
-    void TSpeedButtonClick();   // &Grafico
+    void TSpeedButtonClick();   // G&ráfico
     void TSpeedButton11Click(); // &Colunas
     void BitBtn4Click();        // &Close
 

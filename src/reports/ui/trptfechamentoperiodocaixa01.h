@@ -39,7 +39,7 @@ public Q_SLOTS:
     void BitBtn1Click(); // Imprimir Detalhado &Geral
     void btn1Click();    // Imprimir &Resumido Geral
     void BitBtn4Click(); // Imprimir Detalhado &Turno
-    void BitBtn5Click(); // Imprimir Resumido &Turno
+    void BitBtn5Click(); // Imprimir Resumido T&urno
     void BitBtn3Click(); // &Fechamento
 
 private:
