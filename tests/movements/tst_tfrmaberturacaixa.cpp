@@ -7,6 +7,7 @@
 #include "support/fakes.h"
 #include "support/testdatamodule.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void shouldNotMailWithoutFirstRecipient();
     void shouldAskForShiftAgainAfterZerarCupon();
     void shouldTellWhenSessionWasOpenedMeanwhile();
+    void shouldStayOpenOnEnterOrSpaceAndTabThroughTheSteps();
 
 private:
     std::unique_ptr<TDM> makeDm(const QByteArray& geral);
@@ -568,6 +570,32 @@ void TestTFrmAberturaCaixa::shouldTellWhenSessionWasOpenedMeanwhile()
     QCOMPARE(fixture::count(m_db, u"abrefechacaixa"_s), 1);
     QCOMPARE(fixture::count(m_db, u"caixa"_s), 0);
     QCOMPARE(fixture::count(m_db, u"numerocaixaloja"_s), 0);
+}
+
+void TestTFrmAberturaCaixa::shouldStayOpenOnEnterOrSpaceAndTabThroughTheSteps()
+{
+    auto dm = makeDm("ENVIAEMAIL=N\n");
+    QVERIFY(dm);
+    auto w = openWindow(*dm);
+    QApplication::setActiveWindow(w.get());
+    QCOMPARE(w->focusWidget(), lookup(*w, u"LookupEdit1"_s));
+
+    // an Enter or a Space right after the window opens closes nothing
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter}) {
+        QTest::keyClick(w->focusWidget(), k);
+        QVERIFY(w->isVisible());
+    }
+
+    // Tab goes through the steps in order
+    press(*w, u"Shape1"_s);
+    lookup(*w, u"LookupEdit1"_s)->setFocus();
+    QStringList order{w->focusWidget()->objectName()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        order << w->focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{u"LookupEdit1"_s, u"Shape1"_s, u"edtLocalizar"_s, u"LookupEdit2"_s, u"Panel4"_s,
+                                 u"Panel3"_s}));
 }
 
 QTEST_MAIN(TestTFrmAberturaCaixa)

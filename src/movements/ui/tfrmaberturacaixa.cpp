@@ -44,8 +44,20 @@ TFrmAberturaCaixa::TFrmAberturaCaixa(TDM& dm, QWidget* parent)
     for (QPushButton* key : {ui->Shape2, ui->Shape3, ui->Shape4, ui->Shape5, ui->Shape6, ui->Shape7, ui->Shape8,
                              ui->Shape9, ui->Shape10, ui->Shape11, ui->Shape12, ui->Shape13, ui->Shape14, ui->Label17})
         key->setFocusPolicy(Qt::NoFocus);
+    // "X" (and Esc) close the window: an Enter or a Space meant for the window never does. Tab
+    // goes through the steps in order; the fields the window fills are read, not typed in.
+    ui->Panel5->setFocusPolicy(Qt::NoFocus);
+    for (QLineEdit* filled : {ui->Edit1, ui->Edit2, ui->Edit3, ui->CurrencyEdit2})
+        filled->setFocusPolicy(Qt::ClickFocus);
+    ui->Shape1->setText(u"&Abrir o Caixa"_s);
+    QWidget::setTabOrder(ui->LookupEdit1, ui->Shape1);
+    QWidget::setTabOrder(ui->Shape1, ui->edtLocalizar);
+    QWidget::setTabOrder(ui->edtLocalizar, ui->LookupEdit2);
+    QWidget::setTabOrder(ui->LookupEdit2, ui->Panel4);
+    QWidget::setTabOrder(ui->Panel4, ui->Panel3);
     ui->edtLocalizar->installEventFilter(this);
     FormCreate();
+    ui->LookupEdit1->setFocus();
 }
 
 TFrmAberturaCaixa::~TFrmAberturaCaixa() = default;
