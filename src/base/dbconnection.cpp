@@ -1,11 +1,19 @@
 #include "dbconnection.h"
 
+#include "messagesink.h"
+#include "serverwait.h"
+
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +24,25 @@ struct UnitLost {
     QString statement;
     QSqlError error;
 };
+
+QString serverName(const ConnectionSettings& s)
+{
+    return s.SERVIDOR.isEmpty() ? u"localhost"_s : s.SERVIDOR;
+}
+
+// The port the client uses: MySQL's own when none is set.
+int serverPort(const ConnectionSettings& s)
+{
+    return s.PORTA > 0 ? s.PORTA : 3306;
+}
+
+// Whether a statement outside a unit only reads (its cancellation stored nothing).
+bool readsOnly(const QString& sql)
+{
+    static const QRegularExpression reads(u"^\\s*\\(?\\s*(select|show|set|describe|explain|start)\\b"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    return reads.match(sql).hasMatch();
+}
 
 QSqlError notOpenError()
 {
@@ -28,7 +55,9 @@ DbError::DbError(const QString& statement, const QSqlError& error, bool connecti
     : std::runtime_error((statement + u": "_s + error.text()).toStdString())
     , m_statement(statement)
     , m_error(error)
-    , m_connectionLost(connectionLost)
+    , m_text(u"A operação no banco de dados falhou: %1."_s.arg(explain(error)))
+    , m_details(driverDetails(error))
+    , m_reason(connectionLost ? Reason::Lost : Reason::Failure)
 {
 }
 
@@ -36,13 +65,219 @@ DbError::DbError(const QString& statement, const QString& message)
     : std::runtime_error((statement + u": "_s + message).toStdString())
     , m_statement(statement)
     , m_error(message, QString(), QSqlError::UnknownError)
+    , m_text(message)
 {
+}
+
+DbError::DbError(const QString& statement, const QString& message, const QSqlError& cause, bool connectionLost)
+    : std::runtime_error((statement + u": "_s + message).toStdString())
+    , m_statement(statement)
+    , m_error(message, cause.text(), cause.type(), cause.nativeErrorCode())
+    , m_text(message)
+    , m_details(driverDetails(cause))
+    , m_reason(connectionLost ? Reason::Lost : Reason::Failure)
+{
+}
+
+DbError::DbError(const QString& statement, const QString& message, const DbError& cause, bool connectionLost)
+    : std::runtime_error((statement + u": "_s + message).toStdString())
+    , m_statement(statement)
+    , m_error(message, cause.sqlError().text(), cause.sqlError().type(), cause.sqlError().nativeErrorCode())
+    , m_text(message)
+    , m_details(cause.details())
+    , m_reason(connectionLost ? Reason::Lost : Reason::Failure)
+{
+}
+
+DbError DbError::cancellation(const QString& statement, const QString& message)
+{
+    DbError e(statement, message);
+    e.m_reason = Reason::Cancelled;
+    return e;
+}
+
+DbError DbError::busy(const QString& statement, const QString& message)
+{
+    DbError e(statement, message);
+    e.m_reason = Reason::Busy;
+    return e;
 }
 
 QString DbError::message() const
 {
-    return m_error.text() + u"\n\n("_s + m_statement + u')';
+    // The statement last, as ever: the details paragraph goes between.
+    return MessageSink::withDetails(m_text, m_details) + u"\n\n("_s + m_statement + u')';
 }
+
+QString DbError::driverDetails(const QSqlError& error)
+{
+    const QString text = error.text().trimmed();
+    if (text.isEmpty())
+        return {};
+    if (error.nativeErrorCode().isEmpty())
+        return text;
+    return u"%1 (código %2)"_s.arg(text, error.nativeErrorCode());
+}
+
+QString DbError::explain(const QSqlError& error)
+{
+    static const QHash<QString, QString> reasons = {
+        {u"1040"_s, u"o servidor está com conexões demais"_s},
+        {u"1044"_s, u"o usuário não tem acesso a esse banco de dados"_s},
+        {u"1045"_s, u"o usuário ou a senha foram recusados pelo servidor"_s},
+        {u"1048"_s, u"um campo obrigatório ficou vazio"_s},
+        {u"1049"_s, u"o banco de dados não existe no servidor"_s},
+        {u"1053"_s, u"o servidor está sendo desligado"_s},
+        {u"1054"_s, u"uma coluna que a operação usa não existe no banco de dados"_s},
+        {u"1062"_s, u"o registro já existe (chave repetida)"_s},
+        {u"1064"_s, u"o servidor não entendeu o comando"_s},
+        {u"1129"_s, u"o servidor bloqueou esta estação depois de erros de conexão demais"_s},
+        {u"1130"_s, u"o servidor não aceita conexões desta estação"_s},
+        {u"1142"_s, u"o usuário não tem permissão para essa operação"_s},
+        {u"1143"_s, u"o usuário não tem permissão para essa operação"_s},
+        {u"1146"_s, u"uma tabela que a operação usa não existe no banco de dados"_s},
+        {u"1205"_s, u"o servidor esperou demais por registros que outra estação mantém bloqueados"_s},
+        {u"1213"_s, u"a operação entrou em conflito com a de outra estação e foi desfeita"_s},
+        {u"1227"_s, u"o usuário não tem permissão para essa operação"_s},
+        {u"1292"_s, u"um valor não é aceito pelo seu campo"_s},
+        {u"1366"_s, u"um valor não é aceito pelo seu campo"_s},
+        {u"1406"_s, u"um valor é longo demais para o seu campo"_s},
+        {u"1451"_s, u"outros registros dependem deste"_s},
+        {u"1452"_s, u"o registro aponta para outro que não existe"_s},
+        {u"1927"_s, u"o servidor encerrou a conexão"_s},
+        {u"2002"_s, u"o servidor não aceitou a conexão (fora do ar, ou endereço ou porta errados)"_s},
+        {u"2003"_s, u"o servidor não aceitou a conexão (fora do ar, ou endereço ou porta errados)"_s},
+        {u"2005"_s, u"o nome do servidor não foi encontrado na rede"_s},
+        {u"2006"_s, u"a conexão com o servidor caiu"_s},
+        {u"2013"_s, u"a conexão com o servidor caiu ou o servidor não respondeu a tempo"_s},
+        {u"2014"_s, u"a conexão com o servidor ficou num estado inválido"_s},
+        {u"2026"_s, u"a conexão segura (SSL) com o servidor falhou"_s},
+        {u"2055"_s, u"a conexão com o servidor caiu"_s},
+        {u"4031"_s, u"o servidor encerrou a conexão, parada por tempo demais"_s},
+    };
+    if (const QString reason = reasons.value(error.nativeErrorCode()); !reason.isEmpty())
+        return reason;
+    if (error.type() == QSqlError::ConnectionError)
+        return u"a conexão com o servidor falhou"_s;
+    return u"o servidor recusou a operação"_s;
+}
+
+namespace {
+
+std::atomic<bool> g_exiting{false};
+
+void markExiting()
+{
+    g_exiting = true;
+}
+
+} // namespace
+
+// The thread that makes one connection's calls to the server, one at a time, while the
+// connection's own thread waits for them through its ServerWait. The MySQL client lets a session
+// be used from another thread, by one thread at a time.
+class ServerLine {
+public:
+    ServerLine(const QString& qtName, const QSqlDatabase& db)
+        : m_state(std::make_shared<State>())
+    {
+        // A line abandoned on a silent server may still wait when the program ends: it must then
+        // leave alone what the program is tearing down.
+        static std::once_flag once;
+        std::call_once(once, [] { std::atexit(markExiting); });
+        m_state->qtName = qtName;
+        m_state->db = db;
+        m_thread = std::thread(&ServerLine::run, m_state);
+    }
+
+    ~ServerLine()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_state->mutex);
+            m_state->quit = true;
+        }
+        m_state->wake.notify_all();
+        m_thread.join();
+    }
+
+    ServerLine(const ServerLine&) = delete;
+    ServerLine& operator=(const ServerLine&) = delete;
+
+    std::shared_ptr<ServerCall> post(std::function<void()> work)
+    {
+        auto call = std::make_shared<ServerCall>();
+        {
+            const std::lock_guard lock(m_state->mutex);
+            m_state->work = std::move(work);
+            m_state->call = call;
+        }
+        m_state->wake.notify_all();
+        return call;
+    }
+
+    // The line finishes its call by itself, then closes the session and forgets its connection.
+    void abandon()
+    {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            m_state->abandoned = true;
+        }
+        m_state->wake.notify_all();
+        m_thread.detach();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::function<void()> work;
+        std::shared_ptr<ServerCall> call;
+        bool quit = false;
+        bool abandoned = false;
+        QString qtName;
+        QSqlDatabase db; // keeps the session's driver while the line may use it
+    };
+
+    static void run(std::shared_ptr<State> s)
+    {
+        std::unique_lock lock(s->mutex);
+        for (;;) {
+            s->wake.wait(lock, [&] { return s->work || s->quit || s->abandoned; });
+            if (s->work) {
+                std::function<void()> work = std::move(s->work);
+                s->work = nullptr;
+                const std::shared_ptr<ServerCall> call = std::move(s->call);
+                lock.unlock();
+                try {
+                    work();
+                } catch (...) {
+                }
+                work = nullptr; // what it holds goes before the waiting thread goes on
+                call->finish();
+                lock.lock();
+                continue;
+            }
+            if (s->quit)
+                return;
+            lock.unlock();
+            if (g_exiting) {
+                // Kept to the end: the program's teardown must not find the session in use.
+                [[maybe_unused]] auto* kept = new std::shared_ptr<State>(std::move(s));
+                return;
+            }
+            // The server rolls back whatever the session had not committed.
+            s->db.close();
+            s->db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(s->qtName);
+            return;
+        }
+    }
+
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
+};
 
 DbConnection::DbConnection(const QString& name, int connectTimeoutSeconds)
     : m_name(name)
@@ -54,6 +289,7 @@ DbConnection::DbConnection(const QString& name, int connectTimeoutSeconds)
 
 DbConnection::~DbConnection()
 {
+    m_line.reset(); // idle: its thread ends
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isOpen())
@@ -92,6 +328,8 @@ void DbConnection::close()
 
 void DbConnection::open()
 {
+    const QString statement = u"conexão %1"_s.arg(m_name);
+    refuseWhileWaiting(statement);
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
@@ -107,11 +345,120 @@ void DbConnection::open()
                              .arg(m_ioTimeout));
     m_lostTables.unite(m_madeTables);
     m_madeTables.clear();
-    if (!db.open())
-        throw DbError(u"conexão %1"_s.arg(m_name), db.lastError());
-    QSqlQuery names(db);
-    if (!names.exec(u"SET NAMES utf8mb4"_s))
-        throw DbError(u"conexão %1 (SET NAMES)"_s.arg(m_name), names.lastError());
+    struct Opening {
+        bool opened = false;
+        QSqlError error;
+        QSqlError namesError;
+    };
+    const auto r = std::make_shared<Opening>();
+    callServer(
+        statement,
+        [db, r]() mutable {
+            r->opened = db.open();
+            if (!r->opened) {
+                r->error = db.lastError();
+                return;
+            }
+            QSqlQuery names(db);
+            if (!names.exec(u"SET NAMES utf8mb4"_s))
+                r->namesError = names.lastError();
+        },
+        Call::Open);
+    if (!r->opened)
+        throw DbError(statement,
+                      u"Não foi possível conectar ao banco de dados \"%1\" no servidor %2, porta %3: %4."_s.arg(
+                          m_settings.BANCO, serverName(m_settings), QString::number(serverPort(m_settings)),
+                          DbError::explain(r->error)),
+                      r->error);
+    if (r->namesError.type() != QSqlError::NoError)
+        throw DbError(u"conexão %1 (SET NAMES)"_s.arg(m_name), r->namesError);
+    m_abandoned = false;
+}
+
+QString DbConnection::waitingText(const ConnectionSettings& settings)
+{
+    return u"Aguardando o servidor do banco de dados %1, porta %2…"_s.arg(serverName(settings))
+        .arg(serverPort(settings));
+}
+
+QString DbConnection::cancelledText(const ConnectionSettings& settings, bool nothingWritten, bool commitUncertain)
+{
+    const QString server =
+        u"o servidor do banco de dados %1, porta %2"_s.arg(serverName(settings)).arg(serverPort(settings));
+    if (commitUncertain)
+        return u"Operação cancelada durante a confirmação da gravação: %1 não respondeu. Os dados podem ter "
+               "sido gravados ou não: confira se foram gravados antes de repetir a operação."_s.arg(server);
+    if (nothingWritten)
+        return u"Operação cancelada: %1 não respondeu. Nada foi gravado."_s.arg(server);
+    return u"Operação cancelada: %1 não respondeu. Se a operação gravava dados, confira se foram gravados "
+           "antes de repetir."_s.arg(server);
+}
+
+void DbConnection::refuseWhileWaiting(const QString& statement) const
+{
+    if (!m_waiting)
+        return;
+    throw DbError::busy(statement,
+                        u"Outra operação ainda aguarda o servidor do banco de dados %1, porta %2 nesta conexão; "
+                        "esta não foi feita. Tente de novo quando aquela terminar."_s.arg(serverName(m_settings))
+                            .arg(serverPort(m_settings)));
+}
+
+void DbConnection::callServer(const QString& statement, std::function<void()> work, Call call)
+{
+    ServerWait* wait = ServerWait::current();
+    if (!wait) {
+        work();
+        return;
+    }
+    refuseWhileWaiting(statement);
+    if (!m_line)
+        m_line = std::make_unique<ServerLine>(m_qtName, database());
+    const std::shared_ptr<ServerCall> pending = m_line->post(std::move(work));
+    m_waiting = true;
+    bool done = false;
+    try {
+        done = wait->wait(*pending, waitingText(m_settings) + u"\nOperação: "_s + statement);
+    } catch (...) {
+        m_waiting = false;
+        if (!pending->finished())
+            abandon();
+        throw;
+    }
+    m_waiting = false;
+    if (done)
+        return;
+    abandon();
+    if (call == Call::Commit)
+        m_commitUncertain = true;
+    throw DbError::cancellation(
+        statement, cancelledText(m_settings, call != Call::Write && call != Call::Commit, call == Call::Commit));
+}
+
+bool DbConnection::serverStep(const QString& statement, const std::shared_ptr<QSqlQuery>& q,
+                              std::function<bool(QSqlQuery&)> step, Call call)
+{
+    // Everything the call uses is its own: an abandoned call goes on after this returns.
+    const auto ok = std::make_shared<bool>(false);
+    callServer(
+        statement, [q, ok, step = std::move(step)] { *ok = step(*q); }, call);
+    return *ok;
+}
+
+void DbConnection::abandon()
+{
+    if (m_line) {
+        m_line->abandon();
+        m_line.reset();
+    }
+    // The old name goes with the line; the next operation opens a session under a new one.
+    m_qtName = qtConnectionName(m_name);
+    QSqlDatabase::addDatabase(u"QMYSQL"_s, m_qtName);
+    m_lostTables.unite(m_madeTables);
+    m_madeTables.clear();
+    m_statementClock.invalidate();
+    m_abandoned = true;
+    m_unitAbandoned = m_inUnit;
 }
 
 void DbConnection::reconnect()
@@ -159,15 +506,13 @@ QSqlQuery DbConnection::retryOrRaise(const QString& statement, const QSqlError& 
         // The server kept the connection and answered nothing for the whole limit: it does not
         // answer. Waiting for a new connection to it would only double the wait.
         close();
-        throw DbError(
-            statement,
-            QSqlError(u"O servidor do banco de dados %1, porta %2 (banco \"%3\") parou de responder: "
+        throw DbError(statement,
+                      u"O servidor do banco de dados %1, porta %2 (banco \"%3\") parou de responder: "
                       "nenhuma resposta em %4 s (TEMPOLIMITEBANCO em [GERAL] do Admin.ini)."_s.arg(m_settings.SERVIDOR)
                           .arg(m_settings.PORTA)
                           .arg(m_settings.BANCO)
                           .arg(m_ioTimeout),
-                      e.text(), QSqlError::ConnectionError, e.nativeErrorCode()),
-            true);
+                      e, true);
     }
     if (m_inUnit)
         throw UnitLost{statement, e};
@@ -260,22 +605,22 @@ void DbConnection::makeSessionTables(const QString& sql)
             m_madeTables.remove(name);
             if (e.connectionLost())
                 throw;
+            if (e.cancelled() || e.isBusy())
+                throw;
             if (e.sqlError().nativeErrorCode() == u"1146"_s)
                 throw DbError(statement,
-                              QSqlError(u"O banco de dados \"%1\" no servidor %2, porta %3 não tem a tabela de "
-                                        "trabalho %4: crie-a com db/schema.sql.\n\n%5"_s
-                                            .arg(m_settings.BANCO, m_settings.SERVIDOR)
-                                            .arg(m_settings.PORTA)
-                                            .arg(name, e.sqlError().text()),
-                                        QString(), e.sqlError().type(), e.sqlError().nativeErrorCode()));
-            throw DbError(
-                statement,
-                QSqlError(u"O banco de dados \"%1\" no servidor %2, porta %3 não aceitou a tabela de trabalho "
+                              u"O banco de dados \"%1\" no servidor %2, porta %3 não tem a tabela de "
+                              "trabalho %4: crie-a com db/schema.sql."_s.arg(m_settings.BANCO, m_settings.SERVIDOR)
+                                  .arg(m_settings.PORTA)
+                                  .arg(name),
+                              e);
+            throw DbError(statement,
+                          u"O banco de dados \"%1\" no servidor %2, porta %3 não aceitou a tabela de trabalho "
                           "%4 desta estação: a conta usada precisa criar tabelas temporárias nesse "
-                          "banco.\n\n%5"_s.arg(m_settings.BANCO, m_settings.SERVIDOR)
+                          "banco."_s.arg(m_settings.BANCO, m_settings.SERVIDOR)
                               .arg(m_settings.PORTA)
-                              .arg(name, e.sqlError().text()),
-                          QString(), e.sqlError().type(), e.sqlError().nativeErrorCode()));
+                              .arg(name),
+                          e);
         } catch (...) {
             m_madeTables.remove(name);
             throw;
@@ -285,23 +630,34 @@ void DbConnection::makeSessionTables(const QString& sql)
 
 QSqlQuery DbConnection::run(const QString& statement, const QString& sql, const Binds& binds)
 {
+    refuseWhileWaiting(statement);
     if (m_beforeStatement)
         m_beforeStatement(++m_statements);
     makeSessionTables(sql);
     QSqlDatabase db = database();
+    if (!db.isOpen() && m_abandoned) {
+        // The session was given up with its unit: a statement of that unit has nowhere to run.
+        if (m_unitAbandoned)
+            throw DbError::cancellation(statement, cancelledText(m_settings, true));
+        // No loss: the session was left on purpose.
+        open();
+        db = database();
+    }
     const auto again = [&] { return run(statement, sql, binds); };
     if (!db.isOpen()) {
         m_statementClock.invalidate();
         return retryOrRaise(statement, notOpenError(), again);
     }
-    QSqlQuery q(db);
-    bool ok = false;
+    const auto q = std::make_shared<QSqlQuery>(db);
     m_statementClock.start();
-    if (binds.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
+    const Call call = m_inUnit ? Call::InUnit : readsOnly(sql) ? Call::Read : Call::Write;
+    const bool ok = serverStep(
+        statement, q,
+        [sql, binds](QSqlQuery& q) {
+            if (binds.isEmpty())
+                return q.exec(sql);
+            if (!q.prepare(sql))
+                return false;
             // A bind without a name takes the next "?" of the statement.
             for (const auto& [name, value] : binds) {
                 if (name.isEmpty())
@@ -309,12 +665,12 @@ QSqlQuery DbConnection::run(const QString& statement, const QString& sql, const 
                 else
                     q.bindValue(name, value);
             }
-            ok = q.exec();
-        }
-    }
+            return q.exec();
+        },
+        call);
     if (ok)
-        return q;
-    return retryOrRaise(statement, q.lastError(), again);
+        return std::move(*q);
+    return retryOrRaise(statement, q->lastError(), again);
 }
 
 void DbConnection::handleLoss(const QString& statement, const QSqlError& error)
@@ -324,15 +680,16 @@ void DbConnection::handleLoss(const QString& statement, const QSqlError& error)
         try {
             reconnect();
         } catch (const DbError& e) {
+            if (e.cancelled() || e.isBusy())
+                throw;
             // The server that stopped answering does not take the connection again either.
             throw DbError(statement,
-                          QSqlError(u"O servidor do banco de dados %1, porta %2 (banco \"%3\") parou de responder: "
-                                    "a conexão caiu e não pôde ser refeita em %4 s."_s.arg(m_settings.SERVIDOR)
-                                        .arg(m_settings.PORTA)
-                                        .arg(m_settings.BANCO)
-                                        .arg(std::min(m_timeout, m_ioTimeout)),
-                                    e.sqlError().text(), QSqlError::ConnectionError, e.sqlError().nativeErrorCode()),
-                          true);
+                          u"O servidor do banco de dados %1, porta %2 (banco \"%3\") parou de responder: "
+                          "a conexão caiu e não pôde ser refeita em %4 s."_s.arg(m_settings.SERVIDOR)
+                              .arg(m_settings.PORTA)
+                              .arg(m_settings.BANCO)
+                              .arg(std::min(m_timeout, m_ioTimeout)),
+                          e, true);
         }
         return;
     }
@@ -340,7 +697,9 @@ void DbConnection::handleLoss(const QString& statement, const QSqlError& error)
     // starts on a live one (if that fails too, the next operation finds it closed).
     try {
         reconnect();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (e.cancelled())
+            throw;
     }
     throw DbError(statement, error, true);
 }
@@ -394,26 +753,28 @@ void DbConnection::insertRows(const QString& statement, const QString& head, con
     transaction(statement, [&] {
         makeSessionTables(head);
         // One statement prepared for the full batches, another for the rest.
-        QSqlQuery full(database());
+        const auto full = std::make_shared<QSqlQuery>(database());
         qsizetype preparedCount = 0;
         for (qsizetype from = 0; from < rows.size(); from += batch) {
             const qsizetype count = std::min(batch, rows.size() - from);
-            QSqlQuery rest(database());
-            QSqlQuery& q = count == batch ? full : rest;
+            const auto rest = std::make_shared<QSqlQuery>(database());
+            const std::shared_ptr<QSqlQuery>& q = count == batch ? full : rest;
             if (count != batch || preparedCount != batch) {
                 // Inside the unit a failure always throws: a loss runs the whole unit again.
                 m_statementClock.start();
-                if (!q.prepare(sqlFor(count)))
-                    retryOrRaise(statement, q.lastError(), [] { return QSqlQuery(); });
+                if (!serverStep(
+                        statement, q, [sql = sqlFor(count)](QSqlQuery& q) { return q.prepare(sql); }, Call::InUnit))
+                    retryOrRaise(statement, q->lastError(), [] { return QSqlQuery(); });
                 if (count == batch)
                     preparedCount = batch;
             }
             for (qsizetype r = 0, n = 0; r < count; ++r)
                 for (const QVariant& value : rows.at(from + r))
-                    q.bindValue(int(n++), value);
+                    q->bindValue(int(n++), value);
             m_statementClock.start();
-            if (!q.exec())
-                retryOrRaise(statement, q.lastError(), [] { return QSqlQuery(); });
+            if (!serverStep(
+                    statement, q, [](QSqlQuery& q) { return q.exec(); }, Call::InUnit))
+                retryOrRaise(statement, q->lastError(), [] { return QSqlQuery(); });
         }
     });
 }
@@ -421,10 +782,15 @@ void DbConnection::insertRows(const QString& statement, const QString& head, con
 void DbConnection::quietRollback()
 {
     QSqlDatabase db = database();
-    if (!db.isOpen())
+    if (!db.isOpen() || m_waiting)
         return;
-    QSqlQuery q(db);
-    q.exec(u"ROLLBACK"_s);
+    try {
+        serverStep(
+            u"desfazer"_s, std::make_shared<QSqlQuery>(db), [](QSqlQuery& q) { return q.exec(u"ROLLBACK"_s); },
+            Call::Rollback);
+    } catch (const DbError&) {
+        // Given up: the abandoned session rolls back as it closes.
+    }
 }
 
 const QString DbConnection::SqlMomentIsolation = u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"_s;
@@ -432,10 +798,12 @@ const QString DbConnection::SqlMomentStart = u"START TRANSACTION WITH CONSISTENT
 
 void DbConnection::moment(const QString& unitName, const std::function<void()>& body)
 {
+    refuseWhileWaiting(unitName);
     if (m_inUnit) { // part of the enclosing unit
         body();
         return;
     }
+    m_unitAbandoned = false;
     for (;;) {
         m_inUnit = true;
         try {
@@ -447,9 +815,11 @@ void DbConnection::moment(const QString& unitName, const std::function<void()>& 
             m_inUnit = false;
             // Nothing of the unit outlives it but the work tables: a connection lost now loses
             // nothing that was read, and the next statement finds it closed or made again.
-            QSqlQuery commit(database());
+            const auto commit = std::make_shared<QSqlQuery>(database());
             m_statementClock.start();
-            if (!commit.exec(u"COMMIT"_s) && !isConnectionLoss(commit.lastError()))
+            if (!serverStep(
+                    unitName + u" (momento)"_s, commit, [](QSqlQuery& q) { return q.exec(u"COMMIT"_s); }, Call::Read) &&
+                !isConnectionLoss(commit->lastError()))
                 quietRollback();
             return;
         } catch (const UnitLost& lost) {
@@ -472,11 +842,13 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
 
 void DbConnection::transaction(const QString& unitName, const std::function<void()>& body, Isolation isolation)
 {
+    refuseWhileWaiting(unitName);
     if (m_inUnit) { // part of the enclosing unit
         body();
         return;
     }
     m_commitUncertain = false;
+    m_unitAbandoned = false;
     constexpr int kDeadlockRetries = 3;
     int deadlocks = 0;
     for (;;) {
@@ -488,10 +860,12 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
             body();
             if (m_beforeCommit)
                 m_beforeCommit();
-            QSqlQuery commit(database());
+            const auto commit = std::make_shared<QSqlQuery>(database());
             m_statementClock.start();
-            if (!commit.exec(u"COMMIT"_s)) {
-                const QSqlError e = commit.lastError();
+            if (!serverStep(
+                    unitName + u" (confirmação)"_s, commit, [](QSqlQuery& q) { return q.exec(u"COMMIT"_s); },
+                    Call::Commit)) {
+                const QSqlError e = commit->lastError();
                 m_inUnit = false;
                 if (isConnectionLoss(e)) {
                     // The rows may be stored or not: never run the unit again by itself.
@@ -506,10 +880,9 @@ void DbConnection::transaction(const QString& unitName, const std::function<void
                     } catch (const DbError&) {
                     }
                     throw DbError(unitName + u" (confirmação)"_s,
-                                  QSqlError(u"A conexão com o banco de dados caiu durante a confirmação da gravação. "
-                                            "Confira se os dados foram gravados antes de repetir a operação."_s,
-                                            e.text(), QSqlError::ConnectionError, e.nativeErrorCode()),
-                                  true);
+                                  u"A conexão com o banco de dados caiu durante a confirmação da gravação. "
+                                  "Confira se os dados foram gravados antes de repetir a operação."_s,
+                                  e, true);
                 }
                 quietRollback();
                 throw DbError(unitName + u" (confirmação)"_s, e);

@@ -15,29 +15,63 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 // Parameters of a statement: named, {":Mdata", date}, ..., or with empty names the values of its
 // "?" in order (never both in one statement).
 using Binds = QList<QPair<QString, QVariant>>;
 
-// A failed statement: carries the statement's name and the driver's error text.
+// A failed statement: carries the statement's name and the driver's error.
 class DbError : public std::runtime_error {
 public:
+    // The driver's error as it came: the text for the user says in Portuguese what went wrong,
+    // the driver's own words go to the details.
     DbError(const QString& statement, const QSqlError& error, bool connectionLost = false);
+    // A text of the program's own.
     DbError(const QString& statement, const QString& message);
+    // A text of the program's own about the driver's error `cause`, whose words go to the
+    // details (sqlError() holds both, with the cause's code).
+    DbError(const QString& statement, const QString& message, const QSqlError& cause, bool connectionLost = false);
+    // The same about an error of the program's that came from the driver: its details are kept.
+    DbError(const QString& statement, const QString& message, const DbError& cause, bool connectionLost = false);
+
+    // The user gave up waiting for the server: the operation was abandoned whole (see
+    // DbConnection). Never retried.
+    static DbError cancellation(const QString& statement, const QString& message);
+    // Another operation on the same connection still waits for the server.
+    static DbError busy(const QString& statement, const QString& message);
 
     const QString& statement() const { return m_statement; }
     const QSqlError& sqlError() const { return m_error; }
-    bool connectionLost() const { return m_connectionLost; }
-    // Text for the user: the driver's message and the statement that failed.
+    bool connectionLost() const { return m_reason == Reason::Lost; }
+    bool cancelled() const { return m_reason == Reason::Cancelled; }
+    bool isBusy() const { return m_reason == Reason::Busy; }
+    // What went wrong, in Portuguese, without the statement.
+    const QString& text() const { return m_text; }
+    // The driver's or server's own words and code, or empty.
+    const QString& details() const { return m_details; }
+    // Text for the user: what went wrong, the driver's words in a details paragraph
+    // (MessageSink::withDetails), and the statement that failed.
     QString message() const;
 
+    // Says in Portuguese what a driver's error means ("o usuário ou a senha foram recusados
+    // pelo servidor"), from its code.
+    static QString explain(const QSqlError& error);
+    // The driver's words and code, as details.
+    static QString driverDetails(const QSqlError& error);
+
 private:
+    enum class Reason { Failure, Lost, Cancelled, Busy };
+
     QString m_statement;
     QSqlError m_error;
-    bool m_connectionLost = false;
+    QString m_text;
+    QString m_details;
+    Reason m_reason = Reason::Failure;
 };
+
+class ServerLine;
 
 // What to do after a lost connection.
 enum class RetryMode { Raise, Reconnect, ReconnectExecute };
@@ -49,6 +83,13 @@ enum class RetryMode { Raise, Reconnect, ReconnectExecute };
 // Write units are transactions: when the loss comes before COMMIT was sent, the server has
 // rolled the unit back and it is run again whole; a loss while COMMIT is on its way is raised,
 // never repeated, because the rows may already be stored.
+//
+// On a thread with a ServerWait (the windows' thread), every call that waits on the server (the
+// opening, each statement, COMMIT and ROLLBACK) runs on a thread of the connection's own while
+// the calling thread waits through the ServerWait. When the wait is given up, the operation
+// fails with a cancellation and the connection is abandoned: its thread finishes the call by
+// itself, then closes the session (the server rolls back what was not committed) and forgets it;
+// the next operation opens a new session. A cancellation is never run again.
 class DbConnection {
 public:
     using LossHandler = std::function<RetryMode(DbConnection&, const QSqlError&)>;
@@ -106,6 +147,11 @@ public:
     // lost connection the body runs again whole, in a new moment. Inside a unit it is part of it.
     void moment(const QString& unitName, const std::function<void()>& body);
 
+    // "Aguardando o servidor do banco de dados 127.0.0.1, porta 3306…": what a window waits for.
+    static QString waitingText(const ConnectionSettings& settings);
+    // The cancellation's text: nothing was stored, or (`commitUncertain`) the rows may be.
+    static QString cancelledText(const ConnectionSettings& settings, bool nothingWritten, bool commitUncertain = false);
+
     // Server-side id of the current session (for KILL in tests and diagnostics).
     qint64 serverConnectionId();
 
@@ -147,7 +193,19 @@ public:
     static QString qtConnectionName(const QString& name);
 
 private:
+    // What a call that waits on the server is, for the cancellation's text.
+    enum class Call { Open, Read, Write, InUnit, Commit, Rollback };
+
     QSqlQuery run(const QString& statement, const QString& sql, const Binds& binds);
+    // Runs `work`, a call that waits on the server (see the class comment); throws the
+    // cancellation when the wait is given up.
+    void callServer(const QString& statement, std::function<void()> work, Call call);
+    // Runs `step` on `q` as a call to the server; whether it succeeded.
+    bool serverStep(const QString& statement, const std::shared_ptr<QSqlQuery>& q, std::function<bool(QSqlQuery&)> step,
+                    Call call);
+    // Leaves the session to its thread and takes a new, closed one.
+    void abandon();
+    void refuseWhileWaiting(const QString& statement) const;
     void makeSessionTables(const QString& sql);
     QSqlQuery retryOrRaise(const QString& statement, const QSqlError& error, const std::function<QSqlQuery()>& again);
     void handleLoss(const QString& statement, const QSqlError& error);
@@ -173,4 +231,8 @@ private:
     std::function<void(int)> m_beforeStatement;
     int m_statements = 0;
     QHash<QString, QString> m_tableDefinitions; // CREATE TEMPORARY TABLE text, per table
+    std::unique_ptr<ServerLine> m_line;         // the thread of the calls, with a ServerWait
+    bool m_waiting = false;                     // a call of this connection is being waited for
+    bool m_abandoned = false;                   // the session was left to its thread: open anew
+    bool m_unitAbandoned = false;               // ... inside the unit still running
 };

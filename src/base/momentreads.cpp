@@ -25,7 +25,15 @@ MomentReads::MomentReads(const DbConnection& like, std::vector<Step> steps)
     const int connectTimeout = like.connectTimeout();
     const int ioTimeout = like.ioTimeout();
     const QString name = like.name() + u" (leitura do momento)"_s;
+    m_settings = settings;
+    if (ServerWait::current()) {
+        m_sideWait = std::make_unique<StoppableWait>();
+        m_waitText = DbConnection::waitingText(settings) + u"\nOperação: leituras do relatório"_s;
+    }
     m_thread = std::thread([this, settings, connectTimeout, ioTimeout, name] {
+        std::optional<ServerWait::Installed> waitHere;
+        if (m_sideWait)
+            waitHere.emplace(*m_sideWait);
         std::optional<DbConnection> side;
         try {
             side.emplace(name, connectTimeout);
@@ -37,6 +45,7 @@ MomentReads::MomentReads(const DbConnection& like, std::vector<Step> steps)
             const std::lock_guard lock(m_mutex);
             m_unavailable = true;
             m_ready.notify_all();
+            wakeCaller();
             return;
         }
         try {
@@ -46,13 +55,24 @@ MomentReads::MomentReads(const DbConnection& like, std::vector<Step> steps)
             const std::lock_guard lock(m_mutex);
             m_error = std::current_exception();
             m_ready.notify_all();
+            wakeCaller();
         }
     });
+}
+
+void MomentReads::wakeCaller()
+{
+    if (m_wakeup) {
+        m_wakeup->finish();
+        m_wakeup.reset();
+    }
 }
 
 MomentReads::~MomentReads()
 {
     m_stop = true;
+    if (m_sideWait)
+        m_sideWait->stop();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -74,6 +94,7 @@ void MomentReads::runSteps(DbConnection& db, std::vector<std::optional<std::any>
             const std::lock_guard lock(m_mutex);
             m_results[i] = std::move(result);
             m_ready.notify_all();
+            wakeCaller();
         }
     });
     if (readHook())
@@ -85,7 +106,24 @@ std::any MomentReads::takeAny(int index, DbConnection& db)
     const size_t i = size_t(index);
     {
         std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [&] { return m_results[i].has_value() || m_unavailable || m_error; });
+        const auto ready = [&] { return m_results[i].has_value() || m_unavailable || m_error; };
+        ServerWait* wait = ServerWait::current();
+        while (wait && !ready()) {
+            const auto call = std::make_shared<ServerCall>();
+            m_wakeup = call;
+            lock.unlock();
+            const bool woken = wait->wait(*call, m_waitText);
+            lock.lock();
+            m_wakeup.reset();
+            if (!woken && !ready()) {
+                // Given up: the thread gives up its own call and ends; nothing was stored.
+                m_stop = true;
+                if (m_sideWait)
+                    m_sideWait->stop();
+                throw DbError::cancellation(u"leituras do relatório"_s, DbConnection::cancelledText(m_settings, true));
+            }
+        }
+        m_ready.wait(lock, ready);
         if (m_results[i]) {
             std::any result = std::move(*m_results[i]);
             m_results[i].reset();

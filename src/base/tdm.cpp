@@ -96,7 +96,21 @@ QString TDM::describe(const DbConnection& db)
         .arg(s.PORTA);
 }
 
-bool TDM::connectOptional(DbConnection& db, const QList<RequiredTable>& tables, const QString& what)
+namespace {
+
+// Why a connection could not be made, in Portuguese, and the driver's words as details.
+QString whyNot(const DbError& e)
+{
+    if (e.cancelled() || e.isBusy() || e.sqlError().nativeErrorCode().isEmpty())
+        return e.text();
+    QString why = DbError::explain(e.sqlError());
+    why[0] = why.at(0).toUpper();
+    return why + u'.';
+}
+
+} // namespace
+
+std::optional<bool> TDM::connectOptional(DbConnection& db, const QList<RequiredTable>& tables, const QString& what)
 {
     try {
         db.open();
@@ -108,8 +122,13 @@ bool TDM::connectOptional(DbConnection& db, const QList<RequiredTable>& tables, 
         }
         return true;
     } catch (const DbError& e) {
-        m_messages.warning(u"Não foi possível conectar ao banco de dados %1 %2.\n\n%3\n\n"
-                           "O programa continua sem essa conexão."_s.arg(what, describe(db), e.sqlError().text()));
+        m_messages.warning(
+            MessageSink::withDetails(u"Não foi possível conectar ao banco de dados %1 %2.\n\n%3\n\n"
+                                     "O programa continua sem essa conexão."_s.arg(what, describe(db), whyNot(e)),
+                                     e.details()));
+        // Given up by the user: tried again when next needed.
+        if (e.cancelled() || e.isBusy())
+            return std::nullopt;
         return false;
     }
 }
@@ -123,9 +142,10 @@ bool TDM::DataModuleCreate()
     try {
         m_local->open();
     } catch (const DbError& e) {
-        m_messages.error(u"Não foi possível conectar ao banco de dados local %1.\n\n%2\n\n"
-                         "Verifique a seção [LOCAL] do Admin.ini. O programa será encerrado."_s.arg(
-                             describe(*m_local), e.sqlError().text()));
+        m_messages.error(MessageSink::withDetails(u"Não foi possível conectar ao banco de dados local %1.\n\n%2\n\n"
+                                                  "Verifique a seção [LOCAL] do Admin.ini. O programa será "
+                                                  "encerrado."_s.arg(describe(*m_local), whyNot(e)),
+                                                  e.details()));
         return false;
     }
     try {
@@ -150,14 +170,14 @@ bool TDM::lojaAvailable()
 {
     if (!m_lojaOk)
         m_lojaOk = connectOptional(*m_loja, schema::storeTables(), u"da loja"_s);
-    return *m_lojaOk;
+    return m_lojaOk.value_or(false);
 }
 
 bool TDM::emailAvailable()
 {
     if (!m_emailOk)
         m_emailOk = connectOptional(*m_email, schema::mailTables(), u"de e-mail"_s);
-    return *m_emailOk;
+    return m_emailOk.value_or(false);
 }
 
 DbConnection& TDM::MyLoja()
@@ -188,9 +208,13 @@ void TDM::openReports()
         m_reports->open();
     } catch (const DbError& e) {
         m_reports->close();
-        throw DbError(statement, u"Não foi possível conectar ao banco de dados dos relatórios %1.\n\n%2\n\n"
-                                 "Verifique a seção [RELATORIOS] do Admin.ini. O relatório não foi feito."_s.arg(
-                                     describe(*m_reports), e.sqlError().text()));
+        if (e.cancelled() || e.isBusy())
+            throw;
+        throw DbError(statement,
+                      u"Não foi possível conectar ao banco de dados dos relatórios %1.\n\n%2\n\n"
+                      "Verifique a seção [RELATORIOS] do Admin.ini. O relatório não foi feito."_s.arg(
+                          describe(*m_reports), whyNot(e)),
+                      e);
     }
     if (const auto problem = schema::check(*m_reports, schema::localTables())) {
         m_reports->close();

@@ -85,7 +85,9 @@ public:
     static const QString SqlSetupUsuario;
 
 private:
-    bool connectOptional(DbConnection& db, const QList<struct RequiredTable>& tables, const QString& what);
+    // Whether the connection can be used; empty when the user gave its wait up (asked again).
+    std::optional<bool> connectOptional(DbConnection& db, const QList<struct RequiredTable>& tables,
+                                        const QString& what);
     void openReports();
     static QString describe(const DbConnection& db);
 

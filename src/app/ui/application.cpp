@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "base/ui/keyboard.h"
+#include "base/ui/serverwaitdialog.h"
 #include "base/ui/widgetmessagesink.h"
 #include "tfrmfechacaixa01.h"
 
@@ -81,6 +82,10 @@ int runCaixa(int argc, char** argv)
     if (!instance.tryRun())
         return 0;
 
+    // No window waits frozen on the database: each call to the server runs beside the windows,
+    // which keep painting, and a wait that lasts can be cancelled.
+    DialogServerWait serverWait;
+    const ServerWait::Installed waitHere(serverWait);
     SystemClock clock;
     WidgetMessageSink messages;
     TDM dm(AdminSettings::readFile(AdminSettings::defaultPath()), clock, messages);

@@ -5,18 +5,24 @@
 
 void WidgetMessageSink::show(Kind kind, const QString& title, const QString& text)
 {
-    QWidget* parent = QApplication::activeWindow();
+    const auto [main, details] = splitDetails(text);
+    QMessageBox::Icon icon = QMessageBox::Critical;
     switch (kind) {
     case Kind::Information:
-        QMessageBox::information(parent, title, text);
+        icon = QMessageBox::Information;
         break;
     case Kind::Warning:
-        QMessageBox::warning(parent, title, text);
+        icon = QMessageBox::Warning;
         break;
     case Kind::Error:
-        QMessageBox::critical(parent, title, text);
+        icon = QMessageBox::Critical;
         break;
     }
+    // The box wraps its text; the driver's words go under its details button.
+    QMessageBox box(icon, title, main, QMessageBox::Ok, QApplication::activeWindow());
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.exec();
 }
 
 bool WidgetMessageSink::ask(const QString& title, const QString& text)
