@@ -87,7 +87,7 @@ TCaixasDaLoja::TCaixasDaLoja(TDM& dm, QWidget* parent)
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kRefreshMs);
-    connect(m_timer, &QTimer::timeout, this, &TCaixasDaLoja::AtualizarClick);
+    connect(m_timer, &QTimer::timeout, this, [this] { refresh(false); });
     m_timer->start();
     resize(1280, 420);
     AtualizarClick();
@@ -97,13 +97,42 @@ TCaixasDaLoja::~TCaixasDaLoja() = default;
 
 void TCaixasDaLoja::AtualizarClick()
 {
+    refresh(true);
+}
+
+void TCaixasDaLoja::refresh(bool asked)
+{
+    // While a refresh waits for the server, the timer or a new date does not start another.
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
     try {
         m_rows = StoreRegisters::ofDay(m_dm, m_dm.MyConnection1(), m_day->date());
     } catch (const DbError& e) {
-        // A refresh that fails keeps the last table; the timer tries again.
-        m_updated->setText(u"Falha ao atualizar: %1"_s.arg(e.message().left(80)));
+        m_refreshing = false;
+        if (e.isBusy())
+            return; // the timer tries again
+        const QString at = br::time(m_dm.clock().now().time());
+        // The whole message, in Portuguese, under the mouse; the table keeps the last reading.
+        m_updated->setToolTip(e.message());
+        if (e.cancelled()) {
+            // No new wait for a silent server every 30 s: the user asks for the next one.
+            m_timer->stop();
+            m_updated->setText(u"Atualização cancelada às %1: clique em Atualizar para tentar de novo."_s.arg(at));
+            return;
+        }
+        m_updated->setText(u"Falha ao atualizar às %1; a tabela mostra a última leitura."_s.arg(at));
+        // Told whole in a box when asked for, and once when the refreshes begin to fail.
+        if (asked || !m_failing)
+            m_dm.messages().error(e.message());
+        m_failing = true;
         return;
     }
+    m_refreshing = false;
+    m_failing = false;
+    if (!m_timer->isActive())
+        m_timer->start();
+    m_updated->setToolTip(QString());
     fill();
     m_updated->setText(u"Atualizado às %1"_s.arg(br::time(m_dm.clock().now().time())));
 }

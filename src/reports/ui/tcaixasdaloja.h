@@ -41,6 +41,8 @@ public Q_SLOTS:
     void showMovements(int row);
 
 private:
+    // Reads the day again; `asked` by the user (a click, a new date), or by the timer.
+    void refresh(bool asked);
     void fill();
 
     TDM& m_dm;
@@ -51,4 +53,6 @@ private:
     ReportPrinter m_printer;
     std::unique_ptr<WidgetReportOutput> m_output;
     QList<RegisterRow> m_rows;
+    bool m_refreshing = false; // a refresh is waiting for the server
+    bool m_failing = false;    // the last refresh failed
 };
