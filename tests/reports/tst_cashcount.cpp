@@ -791,6 +791,9 @@ void TestCashCount::shouldPrintExportAndShowTheMovementsOfTheStoreView()
     QVERIFY(csv.startsWith(u"Caixa;Máquina;Turno;Operador;"_s));
     QVERIFY(csv.contains(
         u"001;LOJA01-caixa;TARDE;CAIXA1;10/03 13:00;;100,00;250,00;150,00;20,00;0,00;180,00;;;aberto\r\n"_s));
+    const QString file = m_dir.filePath(u"caixas.csv"_s);
+    QVERIFY(w.writeCsv(file));
+    QVERIFY(readFile(file).startsWith("\xEF\xBB\xBF" + csv.toUtf8())); // a spreadsheet reads the accents
 
     // a closed and counted session is recounted with its reason, as a new version
     QCOMPARE(m_db.exec(u"UPDATE `%1`.abrefechacaixa SET DataFechamento = '2026-03-10', HoraFechamento = '18:45:30' "

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "base/ui/keyboard.h"
+#include "base/ui/onscreen.h"
 #include "base/ui/serverwaitdialog.h"
 #include "base/ui/widgetmessagesink.h"
 #include "tfrmfechacaixa01.h"
@@ -74,13 +75,17 @@ int runCaixa(int argc, char** argv)
     QApplication app(argc, argv);
     useBrazilianPortuguese(app);
     keyboard::install(app);
+    onscreen::install(app);
     QApplication::setApplicationName(u"Cadastro,  Manutenção e Fechamento do Caixa"_s);
     QApplication::setApplicationDisplayName(u"Cadastro,  Manutenção e Fechamento do Caixa"_s);
 
     // One copy per user session, found by the executable's name in upper case.
     SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName().toUpper() + u"-caixa"_s);
-    if (!instance.tryRun())
+    if (!instance.tryRun()) {
+        std::fprintf(stderr, "%s\n",
+                     "O programa já está aberto nesta sessão do usuário: a janela dele foi trazida para a frente.");
         return 0;
+    }
 
     // No window waits frozen on the database: each call to the server runs beside the windows,
     // which keep painting, and a wait that lasts can be cancelled.

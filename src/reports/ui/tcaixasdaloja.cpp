@@ -185,10 +185,18 @@ void TCaixasDaLoja::ExportarClick()
         askSaveFile(this, u"Exportar CSV"_s, u"caixas-%1.csv"_s.arg(m_day->date().toString(u"yyyy-MM-dd"_s)),
                     {u"CSV (*.csv)"_s})
             .fileName;
-    if (path.isEmpty())
-        return;
-    if (const QString error = writeWholeFile(path, StoreRegisters::csv(m_rows).toUtf8()); !error.isEmpty())
+    if (!path.isEmpty())
+        writeCsv(path);
+}
+
+bool TCaixasDaLoja::writeCsv(const QString& path)
+{
+    if (const QString error = writeWholeFile(path, QByteArray("\xEF\xBB\xBF") + StoreRegisters::csv(m_rows).toUtf8());
+        !error.isEmpty()) {
         m_dm.messages().error(error);
+        return false;
+    }
+    return true;
 }
 
 void TCaixasDaLoja::RecontarClick()

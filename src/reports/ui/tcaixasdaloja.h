@@ -29,6 +29,8 @@ public:
 
     ReportPrinter& printer() { return m_printer; }
     const QList<RegisterRow>& rows() const { return m_rows; }
+    // The table as CSV, with the mark that makes a spreadsheet read it as UTF-8.
+    bool writeCsv(const QString& path);
     QTimer* refreshTimer() const { return m_timer; }
 
 public Q_SLOTS:
