@@ -24,7 +24,7 @@ public:
 
     // Whether this window has stored its opening (it never stores a second one).
     bool isStored() const { return m_stored; }
-    // The change fund confirmed with "Entrer".
+    // The change fund confirmed with "Entrar".
     double troco() const { return m_troco; }
 
 Q_SIGNALS:
