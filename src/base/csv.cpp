@@ -1,5 +1,7 @@
 #include "csv.h"
 
+#include "wholefile.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +19,11 @@ QString field(const QString& value, bool quoted)
         text.trimmed() == text)
         return text;
     return u'"' + text.replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+QString writeFile(const QString& path, const QString& text)
+{
+    return writeWholeFile(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
 }
 
 } // namespace csv

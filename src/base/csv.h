@@ -11,4 +11,8 @@ namespace csv {
 // its ends, or when `quoted` asks for it.
 QString field(const QString& value, bool quoted = false);
 
+// Writes a CSV text whole (see writeWholeFile) as UTF-8 with its byte-order mark, which makes a
+// spreadsheet read the accents right. Returns an empty text, or why the file was not written.
+QString writeFile(const QString& path, const QString& text);
+
 } // namespace csv

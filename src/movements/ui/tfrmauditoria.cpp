@@ -2,7 +2,7 @@
 
 #include "base/brformat.h"
 
-#include "base/wholefile.h"
+#include "base/csv.h"
 
 #include "control/witness.h"
 
@@ -304,8 +304,7 @@ AuditVerification TFrmAuditoria::verify()
 
 bool TFrmAuditoria::exportCsv(const QString& path)
 {
-    if (const QString error = writeWholeFile(path, QByteArray("\xEF\xBB\xBF") + AuditTrail::csv(m_rows).toUtf8());
-        !error.isEmpty()) {
+    if (const QString error = csv::writeFile(path, AuditTrail::csv(m_rows)); !error.isEmpty()) {
         m_dm.messages().warning(error);
         return false;
     }

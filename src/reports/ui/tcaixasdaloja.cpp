@@ -1,6 +1,6 @@
 #include "tcaixasdaloja.h"
 
-#include "base/wholefile.h"
+#include "base/csv.h"
 
 #include "base/brformat.h"
 #include "base/clock.h"
@@ -191,8 +191,7 @@ void TCaixasDaLoja::ExportarClick()
 
 bool TCaixasDaLoja::writeCsv(const QString& path)
 {
-    if (const QString error = writeWholeFile(path, QByteArray("\xEF\xBB\xBF") + StoreRegisters::csv(m_rows).toUtf8());
-        !error.isEmpty()) {
+    if (const QString error = csv::writeFile(path, StoreRegisters::csv(m_rows)); !error.isEmpty()) {
         m_dm.messages().error(error);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "tdiferencascaixa.h"
 
+#include "base/csv.h"
 #include "base/wholefile.h"
 
 #include "base/brformat.h"
@@ -167,8 +168,7 @@ void TDiferencasCaixa::CsvClick()
 
 bool TDiferencasCaixa::writeCsv(const QString& path)
 {
-    if (const QString error = writeWholeFile(path, QByteArray("\xEF\xBB\xBF") + CountDifferences::csv(m_rows).toUtf8());
-        !error.isEmpty()) {
+    if (const QString error = csv::writeFile(path, CountDifferences::csv(m_rows)); !error.isEmpty()) {
         m_dm.messages().error(error);
         return false;
     }
