@@ -287,15 +287,21 @@ QString CashCount::approvalMessage()
     return u"A diferença passa da tolerância: outra pessoa precisa autorizar com o usuário e a senha dela."_s;
 }
 
+QString CashCount::seenExpectedMessage()
+{
+    return u"A conferência é cega e o esperado já foi mostrado: a recontagem precisa da autorização de outra "
+           "pessoa, com o usuário e a senha dela."_s;
+}
+
 QString CashCount::recountReasonMessage()
 {
     return u"Informe o motivo da recontagem (ao menos %1 caracteres)."_s.arg(kMinimumNoteLength);
 }
 
-QString CashCount::problem(const CashCountRecord& record, double tolerance)
+QString CashCount::problem(const CashCountRecord& record, double tolerance, bool expectedSeen)
 {
     if (!record.beyond(tolerance))
-        return {};
+        return expectedSeen && record.approvedBy.trimmed().isEmpty() ? seenExpectedMessage() : QString();
     if (record.note.trimmed().size() < kMinimumNoteLength)
         return noteMessage();
     if (record.approvedBy.trimmed().isEmpty())

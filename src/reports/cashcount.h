@@ -133,8 +133,10 @@ public:
     static CashCountRecord record(const CountRequest& request, const QList<double>& counted);
 
     // Why the record cannot be stored as it is (empty when it can): a difference beyond the
-    // tolerance without a note of kMinimumNoteLength characters or without an approver.
-    static QString problem(const CashCountRecord& record, double tolerance);
+    // tolerance without a note of kMinimumNoteLength characters or without an approver; in a
+    // blind count, a recount by someone who has seen the expected amounts (`expectedSeen`)
+    // without an approver, whatever its difference.
+    static QString problem(const CashCountRecord& record, double tolerance, bool expectedSeen = false);
     // Inserts the record's rows as the session's next version, in the caller's transaction;
     // returns the version.
     static int store(DbConnection& db, const CashCountRecord& record);
@@ -164,6 +166,7 @@ public:
 
     static QString noteMessage();
     static QString approvalMessage();
+    static QString seenExpectedMessage();
     static QString recountReasonMessage();
 };
 

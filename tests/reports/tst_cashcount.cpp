@@ -148,6 +148,7 @@ private Q_SLOTS:
     void shouldHideExpectedAmountsInBlindModeUntilSaved();
     void shouldThrottleWrongApprovalsAndRecordEveryAttempt();
     void shouldKeepEveryVersionOfARecount();
+    void shouldLetASavedCountBeCountedAgain_data();
     void shouldLetASavedCountBeCountedAgain();
     void shouldAskBeforeEscapeLosesATypedCount_data();
     void shouldAskBeforeEscapeLosesATypedCount();
@@ -577,9 +578,18 @@ void TestCashCount::shouldKeepEveryVersionOfARecount()
              180.0);
 }
 
+void TestCashCount::shouldLetASavedCountBeCountedAgain_data()
+{
+    QTest::addColumn<bool>("blind");
+    QTest::newRow("expected in sight") << false;
+    QTest::newRow("blind count") << true;
+}
+
 void TestCashCount::shouldLetASavedCountBeCountedAgain()
 {
-    auto dm = makeDm("CONFERENCIACAIXA=S\nCONFERENCIACEGA=S\nTOLERANCIACAIXA=2,00\n");
+    QFETCH(bool, blind);
+    auto dm = makeDm(blind ? "CONFERENCIACAIXA=S\nCONFERENCIACEGA=S\nTOLERANCIACAIXA=2,00\n"
+                           : "CONFERENCIACAIXA=S\nTOLERANCIACAIXA=2,00\n");
     CountRequest request = CashCount::request(*dm, *CashCount::session(dm->MyConnection1(), 10));
     request.storeOnSave = true; // as the closing asks it
     TConferenciaCaixa w(*dm, request);
@@ -612,8 +622,19 @@ void TestCashCount::shouldLetASavedCountBeCountedAgain()
     QVERIFY(!w.saved());
     type(w, u"contado_dinheiro"_s, u"180,00"_s);
     type(w, u"motivo"_s, u"Digitei 18,00 em vez de 180,00"_s);
+    m_messages.messages.clear();
     click(w, u"confirmar"_s);
+    if (blind) {
+        // the blind count's expected amounts were shown: the recount that matches them needs a witness
+        QCOMPARE(m_messages.texts(), QStringList{CashCount::seenExpectedMessage()});
+        QVERIFY(w.isVisible());
+        type(w, u"aprovador"_s, u"SUPERVISOR"_s);
+        type(w, u"senhaAprovador"_s, u"Sup9"_s);
+        click(w, u"autorizar"_s);
+        click(w, u"confirmar"_s);
+    }
     QCOMPARE(int(w.result()), int(QDialog::Accepted));
+    QCOMPARE(w.count()->approvedBy, blind ? u"SUPERVISOR"_s : QString());
     QVERIFY(w.count());
     QCOMPARE(w.count()->line(CountKind::Cash)->counted, 180.0);
     QCOMPARE(rows(u"SELECT COUNT(*) FROM `%1`.conferenciacaixa WHERE versao = 1 AND especie = 'Dinheiro' AND contado = "

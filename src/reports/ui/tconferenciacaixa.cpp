@@ -147,8 +147,10 @@ TConferenciaCaixa::TConferenciaCaixa(TDM& dm, const CountRequest& request, QWidg
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
-    if (m_request.storeOnSave && m_request.saved)
+    if (m_request.storeOnSave && m_request.saved) {
         addReason(u"Já há uma contagem gravada deste caixa: conte de novo e informe o motivo da recontagem."_s);
+        m_expectedSeen = m_request.blind; // the count saved before was shown its expected amounts
+    }
     if (!m_request.blind)
         reveal();
     else if (!m_reason)
@@ -348,7 +350,10 @@ void TConferenciaCaixa::GravarClick()
     reveal();
     refresh();
     const CashCountRecord r = currentRecord(*counted);
-    if (r.beyond(m_request.tolerance)) {
+    if (m_expectedSeen && !r.beyond(m_request.tolerance)) {
+        m_approvalBox->setVisible(true);
+        m_status->setText(CashCount::seenExpectedMessage());
+    } else if (r.beyond(m_request.tolerance)) {
         m_approvalBox->setVisible(true);
         m_status->setText(u"A diferença passa da tolerância de %1: escreva o motivo e peça a autorização de outra "
                           "pessoa."_s.arg(br::money(m_request.tolerance)));
@@ -382,6 +387,8 @@ void TConferenciaCaixa::RecontarClick()
     m_authorize->setEnabled(true);
     m_password->clear();
     m_approvalBox->setVisible(false);
+    // In a blind count the expected amounts are in sight now: the recount needs a witness.
+    m_expectedSeen = m_expectedSeen || m_request.blind;
     lockCount(false);
     if (m_request.storeOnSave) {
         // The count saved stays in the history; the new one is a recount, with its reason.
@@ -443,7 +450,7 @@ void TConferenciaCaixa::ConfirmarClick()
     if (!counted)
         return;
     CashCountRecord r = currentRecord(*counted);
-    if (const QString problem = CashCount::problem(r, m_request.tolerance); !problem.isEmpty()) {
+    if (const QString problem = CashCount::problem(r, m_request.tolerance, m_expectedSeen); !problem.isEmpty()) {
         m_dm.messages().warning(problem);
         return;
     }

@@ -79,6 +79,7 @@ private:
     QLineEdit* m_reason = nullptr; // a recount's reason
     QString m_approvedBy;
     bool m_saved = false;
-    int m_savedVersion = 0; // the version stored by "Gravar Contagem" (a closing's count)
+    bool m_expectedSeen = false; // a blind count's expected amounts were shown before this count
+    int m_savedVersion = 0;      // the version stored by "Gravar Contagem" (a closing's count)
     std::optional<CashCountRecord> m_record;
 };
