@@ -197,7 +197,7 @@ DailyReportResult DailyResultsReport::summarizedShift(const QDate& day, const QS
         int next = 44;
         // "M" prints the group totals the last detailed report left in the work table.
         if (m_dm.settings().RELATORIOPRODUTOGRUPO == u"M"_s)
-            next = groupSection(44, DailyForm::Shift, 57, 0);
+            next = groupSection(44, DailyForm::Shift, 57, 0, groupsOfWorkTable());
         m_printer.TamanhoQteLinhas = next + 5;
         end(day, result, true);
     });

@@ -192,6 +192,33 @@ public:
     static const QString SqlCrediarioDiaA;
     static const QString SqlCrediarioDiaA55;
 
+    // An item of the products section, as read.
+    struct SoldItem {
+        QString note, produto, unidade, code, grupo;
+        QVariant noteNumber, data, codigoProduto, funcionario, nome;
+        double qt = 0, preco = 0, cheio = 0, desconto = 0, grupoCode = 99999, workPrice = 0, total = 0;
+        int contador = 0;
+        bool kg = false;
+    };
+    // A line of the groups section: a group's code, the name of its first item, and sums.
+    struct GroupTotal {
+        double codigo = 0;
+        QString grupo;
+        double qt = 0;
+        double total = 0;
+    };
+    // A line of the sellers section.
+    struct SellerTotal {
+        QVariant codigo, nome;
+        double total = 0;
+    };
+    // The sums of the items in the work table's order, as its statements give them (kSqlGroups,
+    // kSqlSellersN and kSqlSellersA): grouped by code, in ascending order of code (none first),
+    // named by the first item of each, summed in the items' order. `from`/`to` bound the items'
+    // days (form N); invalid dates take every item.
+    static QList<GroupTotal> groupsOf(const QList<SoldItem>& items);
+    static QList<SellerTotal> sellersOf(const QList<SoldItem>& items, const QDate& from, const QDate& to);
+
 private:
     // Where the movement lines put their fields.
     struct MovementLayout {
@@ -204,13 +231,6 @@ private:
         ShiftWindow shift;
         DailyForm form;
         int ruleLength;
-    };
-    struct SoldItem {
-        QString note, produto, unidade, code, grupo;
-        QVariant noteNumber, data, codigoProduto, funcionario, nome;
-        double qt = 0, preco = 0, cheio = 0, desconto = 0, grupoCode = 99999, workPrice = 0, total = 0;
-        int contador = 0;
-        bool kg = false;
     };
 
     // Checks and shift shared by the reports; nullopt when the report must not go on.
@@ -240,8 +260,8 @@ private:
     };
     // Every read of a page from the shared tables, in one moment (MomentReads), in the order
     // the page takes them.
-    // The digests are those of the server's copies of the items and of the work rows, when it
-    // can copy them.
+    // The digests are those of the server's copies of the work rows and, when a later report
+    // reads them there, of the items, when it can copy them.
     enum PageRead {
         ReadStamp,
         ReadCash,
@@ -275,6 +295,7 @@ private:
     QSqlQuery entriesQuery(const Sections& at, DbConnection& db);
     QSqlQuery receivedQuery(const Sections& at, DbConnection& db);
     QSqlQuery sellersSalesQuery(const Sections& at, DbConnection& db);
+    bool keepsItems() const;
     void storeItems(const QList<SoldItem>& items, DailyForm form);
     static bool itemsCopiedByKey(const QList<SoldItem>& items);
     static QList<dailysql::CopyPart> itemCopyParts(const QList<SoldItem>& items, DailyForm form);
@@ -288,7 +309,9 @@ private:
     int itemLines(int line, const QList<SoldItem>& items, const QList<ItemTexts>& texts, DailyForm form,
                   double& discounts);
     void itemLine(int line, const ItemTexts& texts, DailyForm form);
-    int groupSection(int line, DailyForm form, int ruleLength, double discountsOfItems);
+    QList<GroupTotal> groupsOfWorkTable();
+    int groupSection(int line, DailyForm form, int ruleLength, double discountsOfItems,
+                     const QList<GroupTotal>& groups);
     int sellersSection(int line, const Sections& at);
     int entriesSection(int line, const Sections& at);
     int crediarioEntriesSection(int line, const Sections& at, const QList<ReceivableLine>& crediario, double total);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,8 @@ struct DailyResultsReport::Ahead {
     }
     MomentReads reads;
     std::optional<DayReads> day;
+    // The products section's items, once taken: the sellers section sums them too.
+    std::optional<QList<SoldItem>> items;
 };
 
 namespace {
@@ -124,11 +127,12 @@ void DailyResultsReport::startReads(const Sections& at, const CashRead& cash, co
                                 firstKinds(paymentsOfDays(at.shift, db), paymentsOfNotes(*itemRows, at.shift, db)));
             return *itemRows;
         };
-        steps[ReadItemDigest] = [itemRows, form = at.form](DbConnection& db) -> std::any {
-            if (!itemsCopiedByKey(*itemRows))
-                return std::optional<Digest>();
-            return std::optional<Digest>(digestOf(db, itemCopyParts(*itemRows, form), 12));
-        };
+        if (keepsItems())
+            steps[ReadItemDigest] = [itemRows, form = at.form](DbConnection& db) -> std::any {
+                if (!itemsCopiedByKey(*itemRows))
+                    return std::optional<Digest>();
+                return std::optional<Digest>(digestOf(db, itemCopyParts(*itemRows, form), 12));
+            };
     }
     if (detailed && at.form == DailyForm::F)
         steps[ReadDayChange] = [day = at.day](DbConnection& db) -> std::any {
@@ -223,7 +227,8 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
                             : at.form == DailyForm::F ? u"Func Cont Cod. Descricao       Qtd.   Unit   Total  Desc"_s
                                                       : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
-    const QList<SoldItem> items = m_ahead->reads.take<QList<SoldItem>>(ReadItems, m_db);
+    m_ahead->items = m_ahead->reads.take<QList<SoldItem>>(ReadItems, m_db);
+    const QList<SoldItem>& items = *m_ahead->items;
     // The lines' texts are made while the server stores the items.
     std::future<QList<ItemTexts>> texts = std::async(std::launch::async, [&items, form = at.form] {
         QList<ItemTexts> made;
@@ -232,11 +237,12 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
             made.append(itemTexts(it, form));
         return made;
     });
-    storeItems(items, at.form);
+    if (keepsItems())
+        storeItems(items, at.form);
     double itemDiscounts = 0;
     L = itemLines(line, items, texts.get(), at.form, itemDiscounts);
     if (isOn(m_dm.settings().RELATORIOPRODUTOGRUPO))
-        L = groupSection(L, at.form, at.ruleLength, itemDiscounts);
+        L = groupSection(L, at.form, at.ruleLength, itemDiscounts, groupsOf(items));
     return L;
 }
 
@@ -468,28 +474,106 @@ void DailyResultsReport::itemLine(int line, const ItemTexts& t, DailyForm form)
         m_printer.ImpF(line, form == DailyForm::F ? 52 : 54, t.mark, kBold);
 }
 
-int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, double discountsOfItems)
+// Whether the items stay in the work table after the report: the summarized shift report of
+// setting "M" prints the groups the last detailed report left there. Otherwise nothing reads
+// them after the report, which sums its own groups and sellers from the items it printed.
+bool DailyResultsReport::keepsItems() const
+{
+    return m_dm.settings().RELATORIOPRODUTOGRUPO == u"M"_s;
+}
+
+namespace {
+
+// A grouping key as the server orders it: no value first, then ascending.
+struct Key {
+    bool present = false;
+    double value = 0;
+    bool operator<(const Key& o) const { return present != o.present ? !present : value < o.value; }
+};
+
+Key keyOf(const QVariant& v)
+{
+    return v.isNull() ? Key{} : Key{true, v.toDouble()};
+}
+
+} // namespace
+
+QList<DailyResultsReport::GroupTotal> DailyResultsReport::groupsOf(const QList<SoldItem>& items)
+{
+    std::map<double, GroupTotal> groups;
+    for (const SoldItem& it : items) {
+        const auto [at, added] = groups.try_emplace(it.grupoCode);
+        GroupTotal& g = at->second;
+        if (added) {
+            g.codigo = it.grupoCode;
+            g.grupo = it.grupo;
+        }
+        g.qt += it.qt;
+        g.total += it.total;
+    }
+    QList<GroupTotal> list;
+    list.reserve(qsizetype(groups.size()));
+    for (auto& [code, g] : groups)
+        list.append(std::move(g));
+    return list;
+}
+
+QList<DailyResultsReport::SellerTotal> DailyResultsReport::sellersOf(const QList<SoldItem>& items, const QDate& from,
+                                                                     const QDate& to)
+{
+    const bool bounded = from.isValid() || to.isValid();
+    std::map<Key, SellerTotal> sellers;
+    for (const SoldItem& it : items) {
+        if (bounded) {
+            const QDate day = it.data.toDate();
+            if (!day.isValid() || (from.isValid() && day < from) || (to.isValid() && day > to))
+                continue;
+        }
+        const auto [at, added] = sellers.try_emplace(keyOf(it.funcionario));
+        SellerTotal& s = at->second;
+        if (added) {
+            s.codigo = it.funcionario;
+            s.nome = it.nome;
+        }
+        s.total += it.workPrice * it.qt;
+    }
+    QList<SellerTotal> list;
+    list.reserve(qsizetype(sellers.size()));
+    for (auto& [key, s] : sellers)
+        list.append(std::move(s));
+    return list;
+}
+
+QList<DailyResultsReport::GroupTotal> DailyResultsReport::groupsOfWorkTable()
+{
+    QList<GroupTotal> list;
+    QSqlQuery q = m_db.query(u"MyItensSaida"_s, kSqlGroups);
+    const QSqlRecord rec = q.record();
+    const int cGrupo = rec.indexOf(u"grupo"_s), cTotalgrupo = rec.indexOf(u"totalgrupo"_s),
+              cCodigogrupo = rec.indexOf(u"codigogrupo"_s), cTotalQ = rec.indexOf(u"totalQ"_s);
+    while (q.next())
+        list.append({q.value(cCodigogrupo).toDouble(), q.value(cGrupo).toString(), q.value(cTotalQ).toDouble(),
+                     q.value(cTotalgrupo).toDouble()});
+    return list;
+}
+
+int DailyResultsReport::groupSection(int L, DailyForm form, int ruleLength, double discountsOfItems,
+                                     const QList<GroupTotal>& groups)
 {
     int line = sectionFrame(L, u"Totais de Produtos Vendidos Por Grupos"_s,
                             u"Cod. Descricao                         Qtd.     Total R$."_s, ruleLength);
     const bool diversos = form == DailyForm::A || form == DailyForm::Shift;
     double sum = 0;
-    QSqlQuery q = m_db.query(u"MyItensSaida"_s, kSqlGroups);
-    const QSqlRecord rec = q.record();
-    const int cGrupo = rec.indexOf(u"grupo"_s), cTotalgrupo = rec.indexOf(u"totalgrupo"_s),
-              cCodigogrupo = rec.indexOf(u"codigogrupo"_s), cTotalQ = rec.indexOf(u"totalQ"_s);
-    while (q.next()) {
-        const QString grupo = q.value(cGrupo).toString();
-        const double total = q.value(cTotalgrupo).toDouble();
-        if (diversos && grupo.isEmpty()) {
+    for (const GroupTotal& g : groups) {
+        if (diversos && g.grupo.isEmpty()) {
             m_printer.ImpF(line, 6, u"GRUPO DIVERSOS"_s, kBold);
         } else {
-            m_printer.ImpNumero(line, 1, q.value(cCodigogrupo).toDouble(), u"####"_s, kBold);
-            m_printer.ImpF(line, 6, grupo.left(30), kBold);
-            m_printer.ImpNumero(line, 40, q.value(cTotalQ).toDouble(), u"0.00"_s, kBold);
+            m_printer.ImpNumero(line, 1, g.codigo, u"####"_s, kBold);
+            m_printer.ImpF(line, 6, g.grupo.left(30), kBold);
+            m_printer.ImpNumero(line, 40, g.qt, u"0.00"_s, kBold);
         }
-        m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
-        sum += total;
+        m_printer.ImpNumero(line, 48, g.total, u"###,##0.00"_s, kBold);
+        sum += g.total;
         ++line;
     }
     m_printer.ImpF(line, 48, u"----------"_s, kBold);
@@ -512,23 +596,33 @@ int DailyResultsReport::sellersSection(int L, const Sections& at)
 {
     int line = sectionFrame(L, u"Relatorio Totalizador de Vendas Por Vendedor"_s,
                             u"Codigo Nome do Vendedor                             Total"_s, at.ruleLength);
-    QList<QSqlRecord> rows;
-    if (at.form == DailyForm::A)
-        rows = allRows(m_db.query(u"VendasTemp01"_s, kSqlSellersA));
-    else if (at.form == DailyForm::N)
-        // The work rows carry a date only: the shift's days bound them.
-        rows = allRows(m_db.query(u"VendasTemp01"_s, kSqlSellersN,
-                                  {{u":Datai"_s, QDate::fromString(at.shift.start.left(10), u"yyyy-MM-dd"_s)},
-                                   {u":Dataf"_s, QDate::fromString(at.shift.end.left(10), u"yyyy-MM-dd"_s)}}));
-    else
-        rows = takeRows(ReadSellers);
+    QList<SellerTotal> sellers;
+    const auto fromRows = [&](const QList<QSqlRecord>& rows) {
+        for (const QSqlRecord& r : rows)
+            sellers.append(
+                {r.value(u"codigofuncionario"_s), r.value(u"nomefuncionario"_s), r.value(u"total"_s).toDouble()});
+    };
+    // The work rows carry a date only: the shift's days bound form N's.
+    const QDate from = QDate::fromString(at.shift.start.left(10), u"yyyy-MM-dd"_s);
+    const QDate to = QDate::fromString(at.shift.end.left(10), u"yyyy-MM-dd"_s);
+    const bool a = at.form == DailyForm::A;
+    if (a || at.form == DailyForm::N) {
+        if (m_ahead && m_ahead->items)
+            sellers = a ? sellersOf(*m_ahead->items, {}, {}) : sellersOf(*m_ahead->items, from, to);
+        else if (a)
+            // Without the products section the work table holds what an earlier report left.
+            fromRows(allRows(m_db.query(u"VendasTemp01"_s, kSqlSellersA)));
+        else
+            fromRows(allRows(m_db.query(u"VendasTemp01"_s, kSqlSellersN, {{u":Datai"_s, from}, {u":Dataf"_s, to}})));
+    } else {
+        fromRows(takeRows(ReadSellers));
+    }
     double sum = 0;
-    for (const QSqlRecord& r : std::as_const(rows)) {
-        const double total = r.value(u"total"_s).toDouble();
-        m_printer.ImpNumero(line, 1, r.value(u"codigofuncionario"_s).toDouble(), u"####"_s, kBold);
-        m_printer.ImpF(line, 8, r.value(u"nomefuncionario"_s).toString().left(37), kBold);
-        m_printer.ImpNumero(line, 48, total, u"###,##0.00"_s, kBold);
-        sum += total;
+    for (const SellerTotal& s : std::as_const(sellers)) {
+        m_printer.ImpNumero(line, 1, s.codigo.toDouble(), u"####"_s, kBold);
+        m_printer.ImpF(line, 8, s.nome.toString().left(37), kBold);
+        m_printer.ImpNumero(line, 48, s.total, u"###,##0.00"_s, kBold);
+        sum += s.total;
         ++line;
     }
     m_printer.ImpF(line, 48, u"----------"_s, kBold);

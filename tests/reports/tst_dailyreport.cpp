@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void shouldNeverPrintAReportHalfReadAfterALoss();
     void shouldFailWithoutHandingOnAnOldReport();
     void shouldPayEachItemByItsNotesFirstCashRowOfAnyDay();
+    void shouldSumGroupsAndSellersAsTheWorkTableStatementsDo();
     void shouldFillTheWorkTableAsItsRulesSay_data();
     void shouldFillTheWorkTableAsItsRulesSay();
     void shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data();
@@ -678,7 +680,8 @@ void TestDailyReport::shouldPayEachItemByItsNotesFirstCashRowOfAnyDay()
                        "Preco, NFCancelada) VALUES (9100, 9100, '2026-03-05', '14:00', 201, 'MEIA', 1, 10, 'N'), "
                        "(9200, 9200, '2026-03-05', '14:10', 201, 'MEIA', 1, 20, 'N')"_s.arg(db)),
              QString());
-    auto dm = makeDm("RELATORIOPRODUTOSVENDIDOS=S\n", "FILTRORELATORIOFISCAL=N\n");
+    // (setting "M" keeps the items in the work table for the summarized shift report)
+    auto dm = makeDm("RELATORIOPRODUTOSVENDIDOS=S\nRELATORIOPRODUTOGRUPO=M\n", "FILTRORELATORIOFISCAL=N\n");
     ReportPrinter printer;
     printer.setMessageSink(&m_messages);
 
@@ -696,6 +699,82 @@ void TestDailyReport::shouldPayEachItemByItsNotesFirstCashRowOfAnyDay()
     QCOMPARE(m_db.exec(u"DELETE FROM `%1`.itenssaida WHERE Contador IN (9100, 9200)"_s.arg(db)), QString());
     QCOMPARE(cheque, u"CH"_s);
     QCOMPARE(debit, u"CD"_s);
+}
+
+void TestDailyReport::shouldSumGroupsAndSellersAsTheWorkTableStatementsDo()
+{
+    // given items with awkward amounts, kilo sales, groups named differently by their items,
+    // sellers without a code and days outside the shift, in the work table as a report keeps them
+    using Item = DailyResultsReport::SoldItem;
+    std::mt19937 random(20261213);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QStringList names = {u"CALÇADOS"_s, u""_s, u"ACESSÓRIOS"_s, u"SEM GRUPO"_s, u"INFANTIL"_s};
+    const QList<QDate> days = {QDate(2026, 3, 4), QDate(2026, 3, 5), QDate(2026, 3, 6), QDate()};
+    QList<Item> items;
+    for (int i = 0; i < 2500; ++i) {
+        Item it;
+        it.qt = pick(4) == 0 ? (1 + pick(2999)) / 1000.0 : 1 + pick(5);
+        it.preco = (1 + pick(99999)) / 100.0;
+        it.cheio = (1 + pick(99999)) / 100.0;
+        it.kg = pick(5) == 0;
+        it.workPrice = it.kg ? it.cheio : it.preco;
+        it.total = it.kg ? it.preco : it.qt * it.preco;
+        const int group = pick(7);
+        it.grupoCode = group == 0 ? 99999 : group;
+        it.grupo = group == 0 ? u"SEM GRUPO"_s : names.at(pick(int(names.size())));
+        it.funcionario = pick(6) == 0 ? QVariant() : QVariant(double(1 + pick(8)));
+        it.nome = pick(3) == 0 ? QVariant() : QVariant(u"VENDEDOR %1"_s.arg(pick(20)));
+        const QDate day = days.at(pick(int(days.size())));
+        it.data = day.isValid() ? QVariant(day) : QVariant();
+        it.note = QString::number(1000 + i);
+        items.append(it);
+    }
+    auto dm = makeDm({});
+    DbConnection& db = dm->MyConnection1();
+    QList<QVariantList> values;
+    for (const Item& it : std::as_const(items))
+        values.append({it.note, it.data, 1, it.produto, it.code, it.grupo, it.grupoCode, it.funcionario, it.workPrice,
+                       it.qt, it.total, it.nome});
+    db.transaction(u"t"_s, [&] {
+        db.query(u"t"_s, u"delete from itenssaidatempgrupo"_s);
+        db.insertRows(u"t"_s, dailysql::kSqlInsertItem, values);
+    });
+
+    // when the report sums them itself
+    const QList<DailyResultsReport::GroupTotal> groups = DailyResultsReport::groupsOf(items);
+    const QDate from(2026, 3, 5), to(2026, 3, 5);
+    const QList<DailyResultsReport::SellerTotal> sellersN = DailyResultsReport::sellersOf(items, from, to);
+    const QList<DailyResultsReport::SellerTotal> sellersA = DailyResultsReport::sellersOf(items, {}, {});
+
+    // then it gives the lines the work table's statements give, in their order, to the last bit
+    QSqlQuery g = db.query(u"t"_s, dailysql::kSqlGroups);
+    qsizetype i = 0;
+    for (; g.next(); ++i) {
+        QVERIFY(i < groups.size());
+        const QString at = u"grupo %1"_s.arg(g.value(u"codigogrupo"_s).toDouble());
+        QVERIFY2(groups.at(i).codigo == g.value(u"codigogrupo"_s).toDouble(), qPrintable(at));
+        QVERIFY2(groups.at(i).grupo == g.value(u"grupo"_s).toString(), qPrintable(at));
+        QVERIFY2(groups.at(i).qt == g.value(u"totalQ"_s).toDouble(), qPrintable(at));
+        QVERIFY2(groups.at(i).total == g.value(u"totalgrupo"_s).toDouble(), qPrintable(at));
+    }
+    QCOMPARE(i, groups.size());
+    QVERIFY(groups.size() == 7);
+    const auto sameSellers = [&](QSqlQuery q, const QList<DailyResultsReport::SellerTotal>& sellers) {
+        qsizetype n = 0;
+        for (; q.next(); ++n) {
+            if (n >= sellers.size())
+                return false;
+            const DailyResultsReport::SellerTotal& s = sellers.at(n);
+            if (s.codigo.isNull() != q.value(u"codigofuncionario"_s).isNull() ||
+                s.codigo.toDouble() != q.value(u"codigofuncionario"_s).toDouble() ||
+                s.nome.toString() != q.value(u"nomefuncionario"_s).toString() ||
+                s.total != q.value(u"total"_s).toDouble())
+                return false;
+        }
+        return n == sellers.size() && n > 0;
+    };
+    QVERIFY(sameSellers(db.query(u"t"_s, dailysql::kSqlSellersA), sellersA));
+    QVERIFY(sameSellers(db.query(u"t"_s, dailysql::kSqlSellersN, {{u":Datai"_s, from}, {u":Dataf"_s, to}}), sellersN));
 }
 
 void TestDailyReport::shouldFillTheWorkTableAsItsRulesSay_data()
