@@ -84,7 +84,7 @@ QList<Command> annualCommands()
 {
     return {
         {u"anual"_s, u"anual --de AAAA-MM-DD --ate AAAA-MM-DD [--csv ARQUIVO] [--pdf ARQUIVO]"_s,
-         u"calcula a movimentação anual do caixa no período e escreve a tabela"_s, anual},
+         u"calcula a movimentação anual do caixa no período e escreve a tabela"_s, anual, true},
     };
 }
 

@@ -61,6 +61,7 @@ struct Command {
     QString usage;   // the command and its options, as typed
     QString summary; // what it does, for the help
     std::function<int(Context&)> run;
+    bool paints = false; // draws with fonts (a PDF): runs with the GUI library
 };
 
 // Every command of the tool, in the order the help lists them.

@@ -6,7 +6,9 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -60,10 +62,15 @@ int main(int argc, char** argv)
     }
 
     // The annual table is drawn for --pdf, which needs fonts and painting: the GUI library on
-    // the offscreen platform, since the tool runs without a display.
+    // the offscreen platform, since the tool runs without a display. The other commands write
+    // text and start without it.
+    const bool paints = std::any_of(commands.cbegin(), commands.cend(), [&](const cli::Command& c) {
+        return c.paints && !early.isEmpty() && c.name == early.first();
+    });
     qputenv("QT_QPA_PLATFORM", "offscreen");
     g_qtMessages = qInstallMessageHandler(quietRuntimeDir);
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(CAIXA_VERSION));
 
     const QStringList args = QCoreApplication::arguments().mid(1);

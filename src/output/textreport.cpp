@@ -217,12 +217,26 @@ QString TextReport::documentName() const
 
 QString TextReport::toText() const
 {
+    // The lines of pageLines, written straight into the text: the texts are kept in the order
+    // they print.
     QString out;
+    out.reserve(m_texts.size() * 12 + 1024);
     const int pages = pageCount();
-    for (int page = 1; page <= pages; ++page)
-        for (const QString& line : pageLines(page)) {
-            out += line;
-            out += QStringLiteral("\r\n");
+    for (int page = 1; page <= pages; ++page) {
+        const auto [first, last] = pageRange(page);
+        const int length = pageLength(page);
+        qsizetype lineStart = out.size();
+        int line = 1;
+        for (auto it = first; it != last; ++it) {
+            for (; line < it->line; ++line) {
+                out += QStringLiteral("\r\n");
+                lineStart = out.size();
+            }
+            out.resize(lineStart + it->column - 1, u' '); // cuts an earlier text that reaches the column, or pads to it
+            out += printable(it->text);
         }
+        for (; line <= length; ++line)
+            out += QStringLiteral("\r\n");
+    }
     return out;
 }

@@ -266,8 +266,9 @@ private:
         ReadStamp,
         ReadCash,
         ReadDayChange,
-        ReadDay,
         ReadItems,
+        ReadItemCodes,
+        ReadDay,
         ReadItemDigest,
         ReadEntries,
         ReadReceived,
@@ -289,6 +290,7 @@ private:
     double takeDayChange();
     SessionStamp takeStamp();
     DayReads& aheadReads();
+    void startItemTexts();
     QList<QSqlRecord> takeRows(PageRead read);
     void dropAhead();
     QList<CashRow> readCashOn(DbConnection& db, const QString& statement, const QString& sql, const Binds& binds);
@@ -306,6 +308,7 @@ private:
         QString funcionario, note, unidade, codigoProduto, produto, qt, preco, total, mark;
     };
     static ItemTexts itemTexts(const SoldItem& item, DailyForm form);
+    static QString itemMark(const SoldItem& item, DailyForm form);
     int itemLines(int line, const QList<SoldItem>& items, const QList<ItemTexts>& texts, DailyForm form,
                   double& discounts);
     void itemLine(int line, const ItemTexts& texts, DailyForm form);

@@ -61,8 +61,12 @@ struct DailyResultsReport::Ahead {
     }
     MomentReads reads;
     std::optional<DayReads> day;
-    // The products section's items, once taken: the sellers section sums them too.
+    DailyForm form = DailyForm::N;
+    bool readsItems = false;
+    // The products section's items, once taken: the sellers section sums them too. Their lines'
+    // texts are made on a thread of their own while the page waits for its other reads.
     std::optional<QList<SoldItem>> items;
+    std::future<QList<ItemTexts>> texts;
 };
 
 namespace {
@@ -122,11 +126,16 @@ void DailyResultsReport::startReads(const Sections& at, const CashRead& cash, co
     if (items) {
         steps[ReadItems] = [=, this](DbConnection& db) -> std::any {
             *itemRows = readItems(at, db, false);
-            if (n)
-                setPaymentCodes(*itemRows,
-                                firstKinds(paymentsOfDays(at.shift, db), paymentsOfNotes(*itemRows, at.shift, db)));
             return *itemRows;
         };
+        // Form N's payment codes come after: the page lays out the items' lines meanwhile.
+        if (n)
+            steps[ReadItemCodes] = [=, this](DbConnection& db) -> std::any {
+                const QHash<double, QString> kinds =
+                    firstKinds(paymentsOfDays(at.shift, db), paymentsOfNotes(*itemRows, at.shift, db));
+                setPaymentCodes(*itemRows, kinds);
+                return kinds;
+            };
         if (keepsItems())
             steps[ReadItemDigest] = [itemRows, form = at.form](DbConnection& db) -> std::any {
                 if (!itemsCopiedByKey(*itemRows))
@@ -152,6 +161,23 @@ void DailyResultsReport::startReads(const Sections& at, const CashRead& cash, co
     if (detailed && isOn(settings.RELATORIOVENDASVENDEDOR) && (at.form == DailyForm::F || at.form == DailyForm::Shift))
         steps[ReadSellers] = [=, this](DbConnection& db) -> std::any { return allRows(sellersSalesQuery(at, db)); };
     m_ahead = std::make_unique<Ahead>(m_db, std::move(steps));
+    m_ahead->form = at.form;
+    m_ahead->readsItems = items;
+}
+
+void DailyResultsReport::startItemTexts()
+{
+    if (!m_ahead->readsItems || m_ahead->items)
+        return;
+    const QList<SoldItem>& items = m_ahead->items.emplace(m_ahead->reads.take<QList<SoldItem>>(ReadItems, m_db));
+    // Form N's payment codes are read meanwhile: its marks come after.
+    m_ahead->texts = std::async(std::launch::async, [&items, form = m_ahead->form] {
+        QList<ItemTexts> made;
+        made.reserve(items.size());
+        for (const SoldItem& it : items)
+            made.append(itemTexts(it, form));
+        return made;
+    });
 }
 
 QList<CashRow> DailyResultsReport::takeCash()
@@ -179,8 +205,11 @@ SessionStamp DailyResultsReport::takeStamp()
 
 DailyResultsReport::DayReads& DailyResultsReport::aheadReads()
 {
-    if (!m_ahead->day)
+    if (!m_ahead->day) {
+        // The items are read before the day's other rows: their lines are made meanwhile.
+        startItemTexts();
         m_ahead->day = m_ahead->reads.take<DayReads>(ReadDay, m_db);
+    }
     return *m_ahead->day;
 }
 
@@ -227,20 +256,22 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
                             : at.form == DailyForm::F ? u"Func Cont Cod. Descricao       Qtd.   Unit   Total  Desc"_s
                                                       : u"Func Cont Cod. Descricao       Qtd.   Unit   Total  D.T."_s;
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
-    m_ahead->items = m_ahead->reads.take<QList<SoldItem>>(ReadItems, m_db);
-    const QList<SoldItem>& items = *m_ahead->items;
-    // The lines' texts are made while the server stores the items.
-    std::future<QList<ItemTexts>> texts = std::async(std::launch::async, [&items, form = at.form] {
-        QList<ItemTexts> made;
-        made.reserve(items.size());
-        for (const SoldItem& it : items)
-            made.append(itemTexts(it, form));
-        return made;
-    });
+    startItemTexts();
+    QList<SoldItem>& items = *m_ahead->items;
+    // (a failure here waits for the texts: the future's end waits for its thread)
+    QHash<double, QString> kinds;
+    if (at.form == DailyForm::N)
+        kinds = m_ahead->reads.take<QHash<double, QString>>(ReadItemCodes, m_db);
+    QList<ItemTexts> made = m_ahead->texts.get();
+    if (at.form == DailyForm::N) {
+        setPaymentCodes(items, kinds);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            made[i].mark = itemMark(items.at(i), at.form);
+    }
     if (keepsItems())
         storeItems(items, at.form);
     double itemDiscounts = 0;
-    L = itemLines(line, items, texts.get(), at.form, itemDiscounts);
+    L = itemLines(line, items, made, at.form, itemDiscounts);
     if (isOn(m_dm.settings().RELATORIOPRODUTOGRUPO))
         L = groupSection(L, at.form, at.ruleLength, itemDiscounts, groupsOf(items));
     return L;
@@ -444,13 +475,17 @@ DailyResultsReport::ItemTexts DailyResultsReport::itemTexts(const SoldItem& it, 
     t.qt = ReportPrinter::paddedNumber(it.qt, u"0.000"_s);
     t.preco = ReportPrinter::paddedNumber(it.kg ? it.cheio : it.preco, u"##0.00"_s);
     t.total = ReportPrinter::paddedNumber(it.total, u"##0.00"_s);
-    if (form == DailyForm::F) {
-        if (it.desconto != 0)
-            t.mark = u" D "_s;
-    } else if (it.desconto != 0 || !it.code.isEmpty()) {
-        t.mark = it.desconto != 0 ? u" D "_s : it.code;
-    }
+    t.mark = itemMark(it, form);
     return t;
+}
+
+QString DailyResultsReport::itemMark(const SoldItem& it, DailyForm form)
+{
+    if (form == DailyForm::F)
+        return it.desconto != 0 ? u" D "_s : QString();
+    if (it.desconto != 0 || !it.code.isEmpty())
+        return it.desconto != 0 ? u" D "_s : it.code;
+    return {};
 }
 
 void DailyResultsReport::itemLine(int line, const ItemTexts& t, DailyForm form)
