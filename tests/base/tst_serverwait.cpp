@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,22 @@ private Q_SLOTS:
 
 private:
     ConnectionSettings settings() const { return m_db.settings(); }
+    // The test server reached through the relay.
+    ConnectionSettings throughProxy(const FreezableProxy& proxy) const
+    {
+        ConnectionSettings s = settings();
+        s.SERVIDOR = u"127.0.0.1"_s;
+        s.PORTA = proxy.port();
+        return s;
+    }
+    // Another workstation's connection, open on the test server.
+    std::unique_ptr<DbConnection> otherWorkstation() const
+    {
+        auto other = std::make_unique<DbConnection>(u"MyLoja"_s, 10);
+        other->configure(settings());
+        other->open();
+        return other;
+    }
     QString table() const { return u"`%1`.espera"_s.arg(m_db.name()); }
     int rows() { return m_db.scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table())).toInt(); }
 
@@ -161,9 +178,7 @@ void TestServerWait::shouldKeepPaintingWhileAStoppedServerHoldsARead()
     // given an open connection to a server that then stops where it is
     FreezableProxy proxy(settings().SERVIDOR, settings().PORTA);
     QVERIFY(proxy.port() > 0);
-    ConnectionSettings s = settings();
-    s.SERVIDOR = u"127.0.0.1"_s;
-    s.PORTA = proxy.port();
+    const ConnectionSettings s = throughProxy(proxy);
     DbConnection db(u"MyConnection1"_s, 10);
     db.configure(s);
     db.setIoTimeout(10);
@@ -206,10 +221,8 @@ void TestServerWait::shouldGiveUpAUnitWaitingForTheServerAndStoreNothingOfIt()
 {
     REQUIRE_TEST_DB();
     // given another workstation holding a lock the unit's second statement waits for
-    DbConnection holder(u"MyLoja"_s, 10);
-    holder.configure(settings());
-    holder.open();
-    QCOMPARE(holder.scalar(u"trava"_s, u"SELECT GET_LOCK('caixa_espera', 0)"_s).toInt(), 1);
+    const std::unique_ptr<DbConnection> holder = otherWorkstation();
+    QCOMPARE(holder->scalar(u"trava"_s, u"SELECT GET_LOCK('caixa_espera', 0)"_s).toInt(), 1);
     DbConnection db(u"MyConnection1"_s, 10);
     db.configure(settings());
     db.open();
@@ -250,7 +263,7 @@ void TestServerWait::shouldGiveUpAUnitWaitingForTheServerAndStoreNothingOfIt()
     QCOMPARE(rows(), 0);
 
     // and when the server lets the abandoned session go on, it ends without storing anything
-    QCOMPARE(holder.scalar(u"libera"_s, u"SELECT RELEASE_LOCK('caixa_espera')"_s).toInt(), 1);
+    QCOMPARE(holder->scalar(u"libera"_s, u"SELECT RELEASE_LOCK('caixa_espera')"_s).toInt(), 1);
     const QString alive = u"SELECT COUNT(*) FROM information_schema.processlist WHERE id = %1"_s.arg(session);
     QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(alive).toInt(), 0, 10000);
     QCOMPARE(rows(), 0);
@@ -268,9 +281,7 @@ void TestServerWait::shouldSayTheRowsMayBeStoredWhenTheWaitForCommitIsGivenUp()
     REQUIRE_TEST_DB();
     // given a unit whose server stops just as COMMIT is sent
     FreezableProxy proxy(settings().SERVIDOR, settings().PORTA);
-    ConnectionSettings s = settings();
-    s.SERVIDOR = u"127.0.0.1"_s;
-    s.PORTA = proxy.port();
+    const ConnectionSettings s = throughProxy(proxy);
     DbConnection db(u"MyConnection1"_s, 10);
     db.configure(s);
     db.setIoTimeout(10);
@@ -317,10 +328,8 @@ void TestServerWait::shouldGiveUpTheReadsOfAMomentOnTheirOwnConnection()
 {
     REQUIRE_TEST_DB();
     // given reads of one moment on their own connection, the first waiting for a lock
-    DbConnection holder(u"MyLoja"_s, 10);
-    holder.configure(settings());
-    holder.open();
-    QCOMPARE(holder.scalar(u"trava"_s, u"SELECT GET_LOCK('caixa_momento', 0)"_s).toInt(), 1);
+    const std::unique_ptr<DbConnection> holder = otherWorkstation();
+    QCOMPARE(holder->scalar(u"trava"_s, u"SELECT GET_LOCK('caixa_momento', 0)"_s).toInt(), 1);
     DbConnection db(u"MyConnection1"_s, 10);
     db.configure(settings());
     db.open();
@@ -348,7 +357,7 @@ void TestServerWait::shouldGiveUpTheReadsOfAMomentOnTheirOwnConnection()
     QVERIFY(error && error->cancelled());
     QVERIFY2(thrown < 1000 && back < 1000, qPrintable(u"%1 ms, %2 ms after the click"_s.arg(thrown).arg(back)));
     QVERIFY(cancel.text.contains(u"leituras do relatório"_s));
-    QCOMPARE(holder.scalar(u"libera"_s, u"SELECT RELEASE_LOCK('caixa_momento')"_s).toInt(), 1);
+    QCOMPARE(holder->scalar(u"libera"_s, u"SELECT RELEASE_LOCK('caixa_momento')"_s).toInt(), 1);
     qInfo("cancel returned in %lld ms (the reads ended in %lld ms)", static_cast<long long>(thrown),
           static_cast<long long>(back));
 }
@@ -384,9 +393,7 @@ void TestServerWait::shouldHoldTheWindowsTimersBackAndRefuseASecondUseOfTheConne
     // given a read on a stopped server, a window's timer, and something posted to the windows
     // that reads on the same connection
     FreezableProxy proxy(settings().SERVIDOR, settings().PORTA);
-    ConnectionSettings s = settings();
-    s.SERVIDOR = u"127.0.0.1"_s;
-    s.PORTA = proxy.port();
+    const ConnectionSettings s = throughProxy(proxy);
     DbConnection db(u"MyConnection1"_s, 10);
     db.configure(s);
     db.open();
