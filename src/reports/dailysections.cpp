@@ -128,12 +128,14 @@ void DailyResultsReport::startReads(const Sections& at, const CashRead& cash, co
             *itemRows = readItems(at, db, false);
             return *itemRows;
         };
-        // Form N's payment codes come after: the page lays out the items' lines meanwhile.
+        // Form N's payment codes come after: the page lays out the items' lines meanwhile. The
+        // items copied for a later report carry them too.
         if (n)
             steps[ReadItemCodes] = [=, this](DbConnection& db) -> std::any {
                 const QHash<double, QString> kinds =
                     firstKinds(paymentsOfDays(at.shift, db), paymentsOfNotes(*itemRows, at.shift, db));
-                setPaymentCodes(*itemRows, kinds);
+                if (keepsItems())
+                    setPaymentCodes(*itemRows, kinds);
                 return kinds;
             };
         if (keepsItems())
@@ -258,7 +260,7 @@ int DailyResultsReport::productsSection(int L, const Sections& at)
     const int line = sectionFrame(L, u"Relatorio Geral de Produtos Vendidos"_s, heading, at.ruleLength);
     startItemTexts();
     QList<SoldItem>& items = *m_ahead->items;
-    // (a failure here waits for the texts: the future's end waits for its thread)
+    // (on a failure here the texts' thread ends with the reads: dropAhead waits for it)
     QHash<double, QString> kinds;
     if (at.form == DailyForm::N)
         kinds = m_ahead->reads.take<QHash<double, QString>>(ReadItemCodes, m_db);
