@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -259,6 +260,177 @@ Digest digestOf(DbConnection& db, const QList<CopyPart>& parts, int columns)
             return {};
         total.rows += q.value(0).toLongLong();
         total.sum += q.value(1).toLongLong();
+    }
+    return total;
+}
+
+namespace {
+
+quint32 crc32Of(const QByteArray& bytes)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char b : bytes)
+        crc = table[(crc ^ quint8(b)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// Appends the text as quote() writes it, in UTF-8.
+void appendQuotedText(QByteArray& out, QStringView text)
+{
+    out += '\'';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80) {
+            // The rest as UTF-8, escaped alike (no byte of a longer character is one of these).
+            for (const char b : text.mid(i).toUtf8()) {
+                if (b == '\\' || b == '\'')
+                    out += '\\';
+                if (b == '\0')
+                    out += "\\0";
+                else if (b == '\x1a')
+                    out += "\\Z";
+                else
+                    out += b;
+            }
+            break;
+        }
+        if (c == u'\\' || c == u'\'')
+            out += '\\';
+        if (c == 0)
+            out += "\\0";
+        else if (c == 0x1a)
+            out += "\\Z";
+        else
+            out += char(c);
+    }
+    out += '\'';
+}
+
+// The value as quote() writes it; false for a kind not known here.
+bool appendQuoted(QByteArray& out, const QVariant& v)
+{
+    if (v.isNull()) {
+        out += "NULL";
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.isNull())
+            out += "NULL"; // bound as NULL
+        else
+            appendQuotedText(out, s);
+        return true;
+    }
+    case QMetaType::Double: {
+        const double d = *static_cast<const double*>(v.constData());
+        if (!std::isfinite(d))
+            return false;
+        char text[48];
+        out += '\'';
+        out.append(text, serverDouble(d, text));
+        out += '\'';
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, v.toLongLong()).ptr;
+        out += '\'';
+        out.append(text, end - text);
+        out += '\'';
+        return true;
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            out += "NULL"; // bound as NULL
+        else
+            appendQuotedText(out, d.toString(u"yyyy-MM-dd"_s));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+qsizetype serverDouble(double value, char* out)
+{
+    char* at = out;
+    if (value == 0) {
+        *at++ = '0';
+        return at - out;
+    }
+    char sci[40];
+    const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    // [-]d[.ddd]e(+|-)dd
+    const char* p = sci;
+    if (*p == '-')
+        *at++ = *p++;
+    char digits[24];
+    int count = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    ++p;
+    const bool negativeExponent = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int exponent = 0;
+    std::from_chars(p, end, exponent);
+    if (negativeExponent)
+        exponent = -exponent;
+    const int point = exponent + 1; // digits before the decimal point
+    if (point < -14 || point > 15) {
+        *at++ = digits[0];
+        if (count > 1) {
+            *at++ = '.';
+            at = std::copy(digits + 1, digits + count, at);
+        }
+        *at++ = 'e';
+        at = std::to_chars(at, at + 8, exponent).ptr;
+    } else if (point <= 0) {
+        *at++ = '0';
+        *at++ = '.';
+        at = std::fill_n(at, -point, '0');
+        at = std::copy(digits, digits + count, at);
+    } else if (point >= count) {
+        at = std::copy(digits, digits + count, at);
+        at = std::fill_n(at, point - count, '0');
+    } else {
+        at = std::copy(digits, digits + point, at);
+        *at++ = '.';
+        at = std::copy(digits + point, digits + count, at);
+    }
+    return at - out;
+}
+
+std::optional<Digest> digestOfValues(const QList<QVariantList>& rows)
+{
+    Digest total{0, 0};
+    QByteArray row;
+    for (const QVariantList& values : rows) {
+        row.clear();
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                row += '\x1f';
+            if (!appendQuoted(row, values.at(i)))
+                return std::nullopt;
+        }
+        ++total.rows;
+        total.sum += crc32Of(row);
     }
     return total;
 }

@@ -75,6 +75,15 @@ struct Digest {
 };
 // The digest of the parts' selects, read where they are run (the page's moment).
 Digest digestOf(DbConnection& db, const QList<CopyPart>& parts, int columns);
+// The digest a work table holding these rows has (kSqlWorkDigest, kSqlItemDigest), worked out
+// from the values the page read: each value written as quote() writes what the table stores (a
+// text escaped, a number as the server writes a double, a date as yyyy-mm-dd, NULL), the
+// values joined by 0x1f, the crc32 of each row summed. Nothing for a value of another kind.
+std::optional<Digest> digestOfValues(const QList<QVariantList>& rows);
+// A double as the server writes it, into `out` (48 characters are enough); returns its length.
+// The shortest digits that read back as the same value, with an exponent below 1e-15 and from
+// 1e15 on ("1e15", "1.5e-16").
+qsizetype serverDouble(double value, char* out);
 // The digest of a work table (kSqlWorkDigest, kSqlItemDigest).
 Digest digestOfTable(DbConnection& db, const QString& sql);
 // Copies the parts into the work table (`head` is its "insert into t (...) "), reading the shared

@@ -34,8 +34,8 @@ DailyReportResult DailyResultsReport::detailedGeneral(const QDate& day, const QS
         const Sections at{day, *shift, form, 73};
         const bool a = form == DailyForm::A;
         const bool noModel55 = m_dm.settings().NAOSAIFECHAMENTOCAIXANFE == u"N"_s;
-        const CashRead cash = a ? CashRead{SqlCashA, {{u":Datai"_s, day}, {u":Dataf"_s, day}}, form}
-                                : CashRead{form == DailyForm::N ? SqlCashN : SqlCashF, shift->binds(), form};
+        const CashRead cash = a ? CashRead{SqlCashA, {{u":Datai"_s, day}, {u":Dataf"_s, day}}}
+                                : CashRead{form == DailyForm::N ? SqlCashN : SqlCashF, shift->binds()};
         startReads(at, cash, a ? (noModel55 ? SqlDiscountsA55 : SqlDiscountsA) : SqlDiscounts,
                    form == DailyForm::F ? QString()
                    : a                  ? (noModel55 ? SqlCrediarioDiaA55 : SqlCrediarioDiaA)
@@ -77,7 +77,6 @@ void DailyResultsReport::whole(DailyReportResult& result, const std::function<vo
                 ~Drop() { report.dropAhead(); }
             } drop{*this};
             body();
-            settleWorkTable();
             // Read in the page's moment: a row changed since makes the closing refuse.
             if (m_stampsSession && m_ahead)
                 result.stamp = takeStamp();
@@ -119,7 +118,7 @@ DailyReportResult DailyResultsReport::summarizedGeneral(const QDate& day, const 
         return result;
     whole(result, [&] {
         startReads({day, *shift, DailyForm::N, 57},
-                   {dailysql::kSqlCashOfTheDay, {{u":Datai"_s, day}, {u":Dataf"_s, day}}, DailyForm::N}, SqlDiscounts,
+                   {dailysql::kSqlCashOfTheDay, {{u":Datai"_s, day}, {u":Dataf"_s, day}}}, SqlDiscounts,
                    SqlCrediarioDia, false);
         emptyWorkTable();
         const QList<WorkRow> work = fillWorkTable(takeCash(), DailyForm::N);
@@ -151,7 +150,7 @@ DailyReportResult DailyResultsReport::detailedShift(const QDate& day, const QStr
         return result;
     whole(result, [&] {
         const Sections at{day, *shift, DailyForm::Shift, 57};
-        startReads(at, {SqlCashN, shift->binds(), DailyForm::Shift}, SqlDiscounts, SqlCrediarioDia, true);
+        startReads(at, {SqlCashN, shift->binds()}, SqlDiscounts, SqlCrediarioDia, true);
         DailyTotals& t = result.totals;
         QList<WorkRow> listed;
         shiftTotals(t, *shift, &listed);
@@ -183,8 +182,8 @@ DailyReportResult DailyResultsReport::summarizedShift(const QDate& day, const QS
         return result;
     }
     whole(result, [&] {
-        startReads({day, *shift, DailyForm::Shift, 57}, {SqlCashN, shift->binds(), DailyForm::Shift}, SqlDiscounts,
-                   SqlCrediarioDia, false);
+        startReads({day, *shift, DailyForm::Shift, 57}, {SqlCashN, shift->binds()}, SqlDiscounts, SqlCrediarioDia,
+                   false);
         DailyTotals& t = result.totals;
         shiftTotals(t, *shift, nullptr);
         const DayReads& read = aheadReads();

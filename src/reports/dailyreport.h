@@ -162,8 +162,6 @@ public:
     // Applies the fill rules to the rows, stores the work rows and returns them.
     QList<WorkRow> fillWorkTable(const QList<CashRow>& rows, DailyForm form);
     static QList<WorkRow> workRows(const QList<CashRow>& rows, DailyForm form);
-    static std::optional<dailysql::Digest> workDigest(DbConnection& db, const QList<CashRow>& rows, DailyForm form,
-                                                      const QString& user);
     void emptyWorkTable();
     double discounts(const QDate& day, int turno, const QString& sql, DbConnection& db);
     double crediarioOfTheDay(const QDate& day, const QString& sql, QList<ReceivableLine>* lines, DbConnection& db);
@@ -260,8 +258,8 @@ private:
     };
     // Every read of a page from the shared tables, in one moment (MomentReads), in the order
     // the page takes them.
-    // The digests are those of the server's copies of the work rows and, when a later report
-    // reads them there, of the items, when it can copy them.
+    // The digest is that of the server's copy of the items, when a later report reads them
+    // there and the server can copy them.
     enum PageRead {
         ReadStamp,
         ReadCash,
@@ -273,19 +271,16 @@ private:
         ReadEntries,
         ReadReceived,
         ReadSellers,
-        ReadWorkDigest,
         PageReads
     };
     struct CashRead {
         QString sql;
         Binds binds;
-        DailyForm fill; // the fill rules of the work table
     };
     // Starts them; an empty `crediarioSql` reads no crediário, `detailed` the sections' rows.
     void startReads(const Sections& at, const CashRead& cash, const QString& discountsSql, const QString& crediarioSql,
                     bool detailed);
     QList<CashRow> takeCash();
-    void settleWorkTable();
     std::optional<dailysql::Digest> takeDigest(PageRead read);
     double takeDayChange();
     SessionStamp takeStamp();
@@ -337,10 +332,4 @@ private:
     struct Ahead;
     std::unique_ptr<Ahead> m_ahead;
     bool m_stampsSession = true;
-    // The work rows the server copied, to be checked against the moment's digest.
-    struct WorkCheck {
-        QList<WorkRow> work;
-        std::optional<dailysql::Digest> copied;
-    };
-    std::optional<WorkCheck> m_workCheck;
 };

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 
 using namespace Qt::StringLiterals;
@@ -207,8 +208,8 @@ QList<dailysql::CopyPart> workCopyParts(const QList<WorkRow>& work, DailyForm fo
     return parts;
 }
 
-// The work rows with the values read: what the page prints.
-void insertWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString& user)
+// The work rows' values as the page read them, in the columns of kSqlInsertWork.
+QList<QVariantList> workValues(const QList<WorkRow>& work, const QString& user)
 {
     QList<QVariantList> values;
     values.reserve(work.size());
@@ -240,14 +241,15 @@ void insertWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString&
                        s.troco,
                        s.NomeFuncionario});
     }
-    db.insertRows(u"caixalojatmp"_s, dailysql::kSqlInsertWork, values);
+    return values;
 }
 
-void writeWorkRows(DbConnection& db, const QList<WorkRow>& work, const QString& user)
+// The work rows with the values read: what the page prints.
+void writeWorkRows(DbConnection& db, const QList<QVariantList>& values)
 {
     db.transaction(u"caixalojatmp"_s, [&] {
         db.query(u"esvazia caixalojatmp"_s, u"delete from caixalojatmp"_s);
-        insertWorkRows(db, work, user);
+        db.insertRows(u"caixalojatmp"_s, dailysql::kSqlInsertWork, values);
     });
 }
 
@@ -262,41 +264,32 @@ QList<WorkRow> DailyResultsReport::workRows(const QList<CashRow>& rows, DailyFor
     return work;
 }
 
-void DailyResultsReport::settleWorkTable()
-{
-    if (!m_workCheck)
-        return;
-    const WorkCheck check = std::move(*m_workCheck);
-    m_workCheck.reset();
-    const std::optional<dailysql::Digest> read = takeDigest(ReadWorkDigest);
-    if (!check.copied || !read || *check.copied != *read)
-        writeWorkRows(m_db, check.work, m_dm.LoggedUser());
-}
-
-std::optional<dailysql::Digest> DailyResultsReport::workDigest(DbConnection& db, const QList<CashRow>& rows,
-                                                               DailyForm form, const QString& user)
-{
-    const QList<WorkRow> work = workRows(rows, form);
-    if (!copiedByKey(work))
-        return std::nullopt;
-    return dailysql::digestOf(db, workCopyParts(work, form, user), 25);
-}
-
 QList<WorkRow> DailyResultsReport::fillWorkTable(const QList<CashRow>& rows, DailyForm form)
 {
     QList<WorkRow> work = workRows(rows, form);
     DbConnection& db = m_db;
     const QString user = m_dm.LoggedUser();
-    m_workCheck.reset();
-    // The server copies the rows when it copies them as the page's moment read them: checked
-    // by their digest before the report ends (settleWorkTable), since a row may have changed
-    // since. Otherwise the values read are written.
+    // The server copies the rows by key, reading them as they are now: the copy stands when it
+    // holds the values the page's moment read (a row may have changed since), worked out here
+    // while the server copies. Otherwise, and when the server cannot copy them, the values read
+    // are written.
     if (m_ahead && copiedByKey(work)) {
-        m_workCheck =
-            WorkCheck{work, dailysql::copyUnlocked(db, u"caixalojatmp"_s, dailysql::kWorkCopyHead,
-                                                   workCopyParts(work, form, user), dailysql::kSqlWorkDigest)};
+        struct Read {
+            QList<QVariantList> values;
+            std::optional<dailysql::Digest> digest;
+        };
+        std::future<Read> read = std::async(std::launch::async, [&work, &user] {
+            Read r{workValues(work, user), std::nullopt};
+            r.digest = dailysql::digestOfValues(r.values);
+            return r;
+        });
+        const std::optional<dailysql::Digest> copied = dailysql::copyUnlocked(
+            db, u"caixalojatmp"_s, dailysql::kWorkCopyHead, workCopyParts(work, form, user), dailysql::kSqlWorkDigest);
+        const Read values = read.get();
+        if (!copied || copied != values.digest)
+            writeWorkRows(db, values.values);
         return work;
     }
-    writeWorkRows(db, work, user);
+    writeWorkRows(db, workValues(work, user));
     return work;
 }

@@ -97,7 +97,6 @@ DailyResultsReport::~DailyResultsReport() = default;
 
 void DailyResultsReport::dropAhead()
 {
-    m_workCheck.reset();
     m_ahead.reset();
 }
 
@@ -113,15 +112,10 @@ void DailyResultsReport::startReads(const Sections& at, const CashRead& cash, co
         steps[ReadStamp] = [numCaixa = settings.NumCaixa, at](DbConnection& db) -> std::any {
             return SessionOwner::stampOfOpen(db, numCaixa, at.shift.controle, at.day);
         };
-    // The rows the digests are made of, read by the steps before them.
-    const auto cashRows = std::make_shared<QList<CashRow>>();
+    // The items the later steps work on, read by the step before them.
     const auto itemRows = std::make_shared<QList<SoldItem>>();
-    steps[ReadCash] = [this, cash, cashRows](DbConnection& db) -> std::any {
-        *cashRows = readCashOn(db, u"MyCaixa"_s, cash.sql, cash.binds);
-        return *cashRows;
-    };
-    steps[ReadWorkDigest] = [cash, cashRows, user = m_dm.LoggedUser()](DbConnection& db) -> std::any {
-        return workDigest(db, *cashRows, cash.fill, user);
+    steps[ReadCash] = [this, cash](DbConnection& db) -> std::any {
+        return readCashOn(db, u"MyCaixa"_s, cash.sql, cash.binds);
     };
     if (items) {
         steps[ReadItems] = [=, this](DbConnection& db) -> std::any {

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void shouldFailWithoutHandingOnAnOldReport();
     void shouldPayEachItemByItsNotesFirstCashRowOfAnyDay();
     void shouldSumGroupsAndSellersAsTheWorkTableStatementsDo();
+    void shouldWorkOutTheWorkTablesDigestAsTheServerDoes();
     void shouldFillTheWorkTableAsItsRulesSay_data();
     void shouldFillTheWorkTableAsItsRulesSay();
     void shouldPrintTheRowsItReadWhenOneGoesMeanwhile_data();
@@ -777,6 +778,56 @@ void TestDailyReport::shouldSumGroupsAndSellersAsTheWorkTableStatementsDo()
     QVERIFY(sameSellers(db.query(u"t"_s, dailysql::kSqlSellersN, {{u":Datai"_s, from}, {u":Dataf"_s, to}}), sellersN));
 }
 
+void TestDailyReport::shouldWorkOutTheWorkTablesDigestAsTheServerDoes()
+{
+    // given work rows with awkward texts and numbers of every size, stored in the work table
+    std::mt19937 random(20261213);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QList<double> numbers = {0,      1,      -5.25, 0.1 + 0.2, 99999,   1e14,   1e15,   123456789012345.0,
+                                   1.5e-5, 1e-15,  1e-16, -1e-16,    2.0 / 3, 1e21,   1e-300, 1234567890123456.0,
+                                   0.0001, 123.45, -1e15, 3e19 / 9,  0.00012, 5e-324, 1e308,  12345678901234.5};
+    const QStringList texts = {u"VENDA"_s, u""_s,         u"D'ÁGUA"_s,    u"C:\\TEMP"_s,
+                               u"PÃO 😀"_s, u"a\u001Ab"_s, u"\"aspas\""_s, u"MUITO LONGO PARA DEZ"_s.left(10)};
+    QList<QVariantList> rows;
+    for (int r = 0; r < 400; ++r) {
+        QVariantList row;
+        for (int c = 0; c < 25; ++c) {
+            const bool none = pick(8) == 0;
+            if (c == 4) // Data
+                row << (none ? QVariant(QDate()) : QVariant(QDate(2026, 1, 1).addDays(pick(900))));
+            else if (c == 21) // nfce
+                row << (none ? QVariant() : QVariant(pick(100000)));
+            else if (c == 1 || c == 2 || c == 6 || c == 7 || c == 15 || (c >= 18 && c <= 20) || c == 23)
+                row << (none ? QVariant() : QVariant(numbers.at(pick(int(numbers.size())))));
+            else if (c == 8 || c == 11 || c == 13 || c == 17) // one letter
+                row << (none ? QVariant(QString()) : QVariant(u"SEN"_s.mid(pick(3), 1)));
+            else
+                row << (none ? QVariant(QString()) : QVariant(texts.at(pick(int(texts.size())))));
+        }
+        rows.append(row);
+    }
+    auto dm = makeDm({});
+    DbConnection& db = dm->MyConnection1();
+    db.transaction(u"t"_s, [&] {
+        db.query(u"t"_s, u"delete from caixalojatmp"_s);
+        db.insertRows(u"t"_s, dailysql::kSqlInsertWork, rows);
+    });
+
+    // when the report works out the table's digest from the values
+    const std::optional<dailysql::Digest> worked = dailysql::digestOfValues(rows);
+
+    // then it is the server's own, so that a copy holding them stands
+    QVERIFY(worked.has_value());
+    QCOMPARE(worked->rows, 400);
+    const dailysql::Digest server = dailysql::digestOfTable(db, dailysql::kSqlWorkDigest);
+    QCOMPARE(worked->sum, server.sum);
+    for (const double d : numbers) {
+        char text[48];
+        QCOMPARE(QString::fromLatin1(text, dailysql::serverDouble(d, text)),
+                 db.scalar(u"t"_s, u"select cast(cast(? as double) as char)"_s, {{QString(), d}}).toString());
+    }
+}
+
 void TestDailyReport::shouldFillTheWorkTableAsItsRulesSay_data()
 {
     QTest::addColumn<QByteArray>("form");
@@ -951,8 +1002,15 @@ void TestDailyReport::shouldPrintOneMomentWhateverChangesMeanwhile()
         const DailyReportResult r = report.detailedGeneral(kDay, u"TARDE"_s);
         dm->MyConnection1().setBeforeStatementHook({});
         MomentReads::setBeforeReadHook({});
-        // the hour it was printed aside
-        return r.printed ? r.text.mid(r.text.indexOf('\n', r.text.indexOf("Hora:"))) : QByteArray();
+        // the hour it was printed aside, and the work table it left
+        QByteArray page = r.printed ? r.text.mid(r.text.indexOf('\n', r.text.indexOf("Hora:"))) : QByteArray();
+        QSqlQuery q = dm->MyConnection1().query(
+            u"t"_s, u"select concat_ws('|', codigonota, Descricao, Data, Hora, Credito, Debito, especie, valor, "
+                    "valorpgsaida, troco, Usuario) from caixalojatmp order by Controle"_s);
+        page += "\n--- caixalojatmp ---\n";
+        while (q.next())
+            page += q.value(0).toString().toUtf8() + '\n';
+        return page;
     };
 
     // given the page before the change and the page after it
@@ -976,7 +1034,7 @@ void TestDailyReport::shouldPrintOneMomentWhateverChangesMeanwhile()
             });
             if (changed)
                 other(undoIt);
-            // then the page is one moment of the store
+            // then the page, and the work table beside it, are one moment of the store
             QVERIFY2(page == before || page == after,
                      qPrintable(u"mudança antes da instrução %1 da conexão %2"_s.arg(n).arg(
                          where == Filling ? u"que preenche"_s : u"que lê"_s)));
